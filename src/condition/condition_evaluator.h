@@ -1,0 +1,43 @@
+// Deciding whether a row of a table satisfies a select condition.
+//
+// A condition is one pass over its text with two stacks, a twin of the query scan
+// (query/query_evaluator.h) that trims nothing, recognises the nine condition keywords and puts
+// the truth word "true" or "false" in place of each keyword call it closes. The row satisfies
+// the condition when the text left at the end is exactly "true".
+//
+// ConditionProgram does that pass once per select, against the table's columns, and then
+// answers for each row without scanning the text again; evaluateCondition is the plain pass for
+// one row. Both give the same answer and the same error for every table, row and condition.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "table/table.h"
+
+bool isConditionKeyword(std::string_view token);
+
+enum class ConditionResult { kFalse, kTrue, kError };
+
+class ConditionProgram {
+ public:
+  // Never throws for a malformed condition: its errors are reported by the rows it is
+  // evaluated on, so a table without rows gives no error.
+  ConditionProgram(const Table& table, std::string_view condition);
+  ~ConditionProgram();
+  ConditionProgram(ConditionProgram&&) noexcept;
+  ConditionProgram& operator=(ConditionProgram&&) noexcept;
+
+  // Evaluates the condition for one row text of the table. On kError, `error` holds the
+  // message (it names the table and the row where the row is at fault).
+  ConditionResult evaluate(std::string_view row, std::string& error) const;
+
+ private:
+  struct Program;
+  std::unique_ptr<Program> program_;
+};
+
+// The plain pass for one row. Throws EvaluationError with the message that
+// ConditionProgram::evaluate would give.
+bool evaluateCondition(const Table& table, std::string_view row, std::string_view condition);

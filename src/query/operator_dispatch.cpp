@@ -1,0 +1,19 @@
+#include "query/operator_dispatch.h"
+
+#include "operators/minus.h"
+#include "operators/product.h"
+#include "operators/project.h"
+#include "operators/rename.h"
+#include "operators/select.h"
+#include "operators/union.h"
+#include "table/evaluation_error.h"
+
+std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments) {
+  if (keyword == "product") return product(catalog, std::move(arguments));
+  if (keyword == "rename") return rename(catalog, std::move(arguments));
+  if (keyword == "select") return select(catalog, std::move(arguments));
+  if (keyword == "union") return union_(catalog, std::move(arguments));
+  if (keyword == "minus") return minus(catalog, std::move(arguments));
+  if (keyword == "project") return project(catalog, std::move(arguments));
+  throw EvaluationError("unknown operator \"" + std::string(keyword) + "\"");
+}

@@ -1,0 +1,41 @@
+// Memory for big buffers: row lists, sort scratch, text chunks and the input file.
+//
+// Blocks of a few MiB and more are placed on 2 MiB boundaries and offered transparent huge
+// pages. First touching fresh memory dominates the cost of a run over a large table, and it is
+// far cheaper in huge pages than in 4 KiB ones. Small blocks come from the ordinary heap.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
+void* allocateLarge(std::size_t bytes);  // throws std::bad_alloc
+void freeLarge(void* block) noexcept;
+
+struct LargeFree {
+  void operator()(char* block) const noexcept { freeLarge(block); }
+};
+using LargeBuffer = std::unique_ptr<char[], LargeFree>;
+
+// A std::allocator replacement that routes through allocateLarge, for vectors that can hold
+// millions of entries.
+template <typename T>
+struct LargeAllocator {
+  using value_type = T;
+  LargeAllocator() = default;
+  template <typename U>
+  LargeAllocator(const LargeAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(allocateLarge(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t) noexcept { freeLarge(p); }
+  template <typename U>
+  bool operator==(const LargeAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+template <typename T>
+using LargeVector = std::vector<T, LargeAllocator<T>>;

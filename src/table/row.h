@@ -1,0 +1,51 @@
+// Row texts and their order.
+//
+// A row is the address of its text. Every row text ends at its first '\n', which is not part of
+// the text: rows come from lines, and nothing that builds a row can put a line feed inside it.
+// Keeping one pointer per row halves the memory of a large table and lets a row be written out,
+// line end included, with a single copy.
+//
+// Rows are ordered byte-wise with bytes read as unsigned values, a proper prefix first, so
+// "10,x" < "2,y", "B,1" < "a,1" and "a" < "a,b".
+#pragma once
+
+#include <string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+using Row = const char*;
+
+inline std::size_t rowLength(Row row) {
+  return static_cast<std::size_t>(static_cast<const char*>(rawmemchr(row, '\n')) - row);
+}
+
+inline std::string_view rowText(Row row) { return {row, rowLength(row)}; }
+
+// Negative, zero or positive as a sorts before, equal to or after b.
+inline int compareRows(Row a, Row b) {
+  for (;; ++a, ++b) {
+    unsigned char ca = static_cast<unsigned char>(*a);
+    unsigned char cb = static_cast<unsigned char>(*b);
+    if (ca != cb) {
+      if (ca == '\n') return -1;
+      if (cb == '\n') return 1;
+      return ca < cb ? -1 : 1;
+    }
+    if (ca == '\n') return 0;
+  }
+}
+
+inline bool rowLess(Row a, Row b) { return compareRows(a, b) < 0; }
+inline bool rowEqual(Row a, Row b) { return compareRows(a, b) == 0; }
+
+// The first eight bytes of the row as a big-endian number, zero-padded past the text's end.
+// Two rows with different keys are ordered by their keys; equal keys say nothing.
+inline std::uint64_t rowKey(Row row) {
+  std::uint64_t key = 0;
+  int i = 0;
+  for (; i < 8 && row[i] != '\n'; ++i) key = (key << 8) | static_cast<unsigned char>(row[i]);
+  if (i == 0) return 0;
+  return i == 8 ? key : key << (8 * (8 - i));
+}
