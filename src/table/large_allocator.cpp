@@ -1,4 +1,5 @@
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -26,3 +27,10 @@ void* allocateLarge(std::size_t bytes) {
 }
 
 void freeLarge(void* block) noexcept { std::free(block); }
+
+std::size_t physicalMemoryBytes() {
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return static_cast<std::size_t>(-1);
+  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+}

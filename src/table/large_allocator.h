@@ -13,6 +13,9 @@
 void* allocateLarge(std::size_t bytes);  // throws std::bad_alloc
 void freeLarge(void* block) noexcept;
 
+// The machine's physical memory in bytes: no single structure of a run can grow beyond it.
+std::size_t physicalMemoryBytes();
+
 struct LargeFree {
   void operator()(char* block) const noexcept { freeLarge(block); }
 };

@@ -1,0 +1,51 @@
+// Opening, comparing and reading the run's two files.
+//
+// The input is opened before the output, and the output is truncated only after the two open
+// files have been compared, so that naming the same file twice (through a link, "./x" and "x")
+// is refused before anything is lost.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "table/large_allocator.h"
+
+// An open file descriptor, closed on destruction.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  explicit FileHandle(int fd) : fd_(fd) {}
+  FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle();
+
+  int fd() const { return fd_; }
+  bool isOpen() const { return fd_ >= 0; }
+  // Closes now; returns the errno of a failed close, else 0.
+  int close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Each returns 0 or the errno of the failure.
+int openInput(const std::string& path, FileHandle& file);
+// Opens for writing, creating the file if needed, without truncating it.
+int openOutputKeepingContent(const std::string& path, FileHandle& file);
+// Empties the file when it is a regular file (a device such as /dev/null stays as it is).
+int truncateOutput(const FileHandle& file);
+// Whether two open descriptors are the same file (device and inode).
+bool sameFile(const FileHandle& a, const FileHandle& b);
+
+// The whole content of an open file, with one spare byte after it for the caller.
+struct FileContent {
+  LargeBuffer data;
+  std::size_t size = 0;
+  int errorNumber = 0;  // a read failure; data holds what was read before it
+};
+FileContent readWholeFile(const FileHandle& file);
+
+// The system's text for an errno value.
+std::string systemReason(int errorNumber);

@@ -1,0 +1,68 @@
+#include "driver/input_reader.h"
+
+#include <cstring>
+#include <string_view>
+
+std::string readInput(char* input, std::size_t size, TableCatalog& catalog, OutputBuffer& echo) {
+  std::string query;
+  std::string header;
+  int blockNumber = 0;  // empty lines read so far
+  int tableBlock = 0;   // the block of the current table
+  Table* currentTable = nullptr;
+  int blankRun = 0;
+
+  // Most of the echo is the input itself: runs of bytes that pass unchanged go out in one piece.
+  std::size_t spanStart = 0;
+  auto echoUpTo = [&](std::size_t end) {
+    echo.append(std::string_view(input + spanStart, end - spanStart));
+  };
+
+  std::size_t pos = 0;
+  while (pos < size) {
+    const char* feed = static_cast<const char*>(std::memchr(input + pos, '\n', size - pos));
+    std::size_t lineEnd = feed ? static_cast<std::size_t>(feed - input) : size;
+    std::size_t next = feed ? lineEnd + 1 : size;
+    std::size_t textEnd = lineEnd;
+    bool carriageReturn = feed && textEnd > pos && input[textEnd - 1] == '\r';
+    if (carriageReturn) --textEnd;
+    std::string_view line(input + pos, textEnd - pos);
+
+    if (line.empty()) {
+      ++blockNumber;
+      header.clear();
+      ++blankRun;
+      if (blankRun == 1 && !carriageReturn) {
+        // The "\n" itself is the echo: the span goes on.
+      } else {
+        echoUpTo(pos);
+        if (blankRun == 1) echo.append('\n');
+        spanStart = next;
+      }
+      pos = next;
+      continue;
+    }
+
+    blankRun = 0;
+    if (!feed || carriageReturn) {
+      echoUpTo(textEnd);
+      echo.append('\n');
+      spanStart = next;
+      input[textEnd] = '\n';  // ends the row text where the line's text ends
+    }
+    if (blockNumber == 0) {
+      query += line;
+    } else if (blockNumber == tableBlock) {
+      currentTable->addRow(input + pos);
+    } else {
+      header += line;
+      if (line.back() == ')') {
+        tableBlock = blockNumber;
+        currentTable = &catalog.addTable(Table::fromSchemaLine(header));
+      }
+    }
+    pos = next;
+  }
+  echoUpTo(size);
+  if (blankRun == 0) echo.append('\n');
+  return query;
+}

@@ -1,0 +1,40 @@
+// Buffered writing to a file descriptor, with the first failure kept for the diagnostic.
+//
+// Writes go out in large blocks, and only when the buffer fills or flush() is called: one
+// system call per line would dominate the run on a big table. After a failure nothing more is
+// written, and failed() says so.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "table/large_allocator.h"
+
+class OutputBuffer {
+ public:
+  // fd < 0 makes a sink that writes nothing and never fails (an output file that could not be
+  // opened is reported once, where it was opened).
+  explicit OutputBuffer(int fd);
+
+  void append(std::string_view text);
+  void append(char c) {
+    if (used_ == capacity_) drain();
+    data_[used_++] = c;
+  }
+  // Writes out everything buffered so far.
+  void flush() { drain(); }
+
+  bool failed() const { return errorNumber_ != 0; }
+  int errorNumber() const { return errorNumber_; }
+
+ private:
+  void drain();
+  void writeAll(const char* data, std::size_t size);
+
+  int fd_;
+  LargeBuffer data_;
+  std::size_t capacity_;
+  std::size_t used_ = 0;
+  int errorNumber_ = 0;
+};

@@ -1,0 +1,13 @@
+// Writing the result table: its header line "name(col type,...)" and its rows in row order.
+#pragma once
+
+#include <string_view>
+
+#include "driver/output_buffer.h"
+#include "table/table_catalog.h"
+
+// The console form: the table created last under `name`. Returns false when none exists.
+bool printTable(const TableCatalog& catalog, std::string_view name, OutputBuffer& out);
+
+// The file form: the table created first under `name`. Returns false when none exists.
+bool printTableFileForm(const TableCatalog& catalog, std::string_view name, OutputBuffer& out);

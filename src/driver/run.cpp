@@ -1,0 +1,144 @@
+#include "driver/run.h"
+
+#include <new>
+#include <string>
+
+#include "driver/file_io.h"
+#include "driver/input_reader.h"
+#include "driver/output_buffer.h"
+#include "driver/result_printer.h"
+#include "query/operator_dispatch.h"
+#include "query/query_evaluator.h"
+#include "table/evaluation_error.h"
+#include "table/table_catalog.h"
+
+namespace {
+
+constexpr std::size_t kContextWidth = 60;
+
+class Reporter {
+ public:
+  Reporter(std::ostream& out, const RunPaths& paths) : out_(out), paths_(paths) {}
+
+  void error(const std::string& message, int status) {
+    out_ << "relalg: error: " << message << '\n';
+    raise(status);
+  }
+  void inputError(const std::string& reason) {
+    error("cannot read input file \"" + paths_.input + "\": " + reason, kExitFileError);
+    if (paths_.defaulted) out_ << kUsage << '\n';
+  }
+  void outputError(int errorNumber) {
+    if (outputReported_) return;
+    outputReported_ = true;
+    error("cannot write output file \"" + paths_.output + "\": " + systemReason(errorNumber),
+          kExitFileError);
+  }
+  void queryError(const std::string& message, std::string_view query, std::size_t position) {
+    error(message, kExitQueryError);
+    if (position != EvaluationError::kNoPosition) out_ << queryContext(query, position);
+  }
+  int status() const { return status_; }
+
+ private:
+  void raise(int status) {
+    // A file problem outranks a query error.
+    if (status > status_) status_ = status;
+  }
+
+  std::ostream& out_;
+  const RunPaths& paths_;
+  int status_ = kExitSuccess;
+  bool outputReported_ = false;
+};
+
+}  // namespace
+
+std::string queryContext(std::string_view query, std::size_t position) {
+  if (position > query.size()) position = query.size();
+  std::size_t from = position > kContextWidth ? position - kContextWidth : 0;
+  std::size_t to = std::min(query.size(), position + kContextWidth);
+  std::string shown = from > 0 ? "..." : "";
+  std::size_t caret = shown.size() + (position - from);
+  for (std::size_t i = from; i < to; ++i) {
+    unsigned char c = static_cast<unsigned char>(query[i]);
+    // Control bytes would shift the caret or break the line; show them as "?".
+    shown += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+  }
+  if (to < query.size()) shown += "...";
+  return "  " + shown + "\n  " + std::string(caret, ' ') + "^\n";
+}
+
+int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
+  Reporter report(diagnostics, paths);
+
+  // The input is opened first, so that the output can be compared with it before it is emptied.
+  FileHandle input, output;
+  int inputOpenError = openInput(paths.input, input);
+  int outputError = openOutputKeepingContent(paths.output, output);
+  if (inputOpenError == 0 && outputError == 0 && sameFile(input, output)) {
+    report.error("input file \"" + paths.input + "\" and output file \"" + paths.output +
+                     "\" are the same file; nothing was written",
+                 kExitFileError);
+    return report.status();
+  }
+  if (outputError == 0) outputError = truncateOutput(output);
+  if (outputError != 0) {
+    report.outputError(outputError);
+    output.close();
+  }
+  if (inputOpenError != 0) report.inputError(systemReason(inputOpenError));
+
+  TableCatalog catalog;
+  OutputBuffer outputFile(output.fd());
+  std::string query;
+  int readError = 0;
+  {
+    FileContent content;
+    if (input.isOpen()) content = readWholeFile(input);
+    readError = content.errorNumber;
+    query = readInput(content.data.get(), content.size, catalog, outputFile);
+    catalog.keepBuffer(std::move(content.data));
+  }
+  input.close();
+  outputFile.flush();  // the whole echo is in the file before evaluation starts
+  if (outputFile.failed()) report.outputError(outputFile.errorNumber());
+  if (readError != 0) report.inputError(systemReason(readError));
+  if (inputOpenError != 0 || readError != 0) return report.status();
+
+  std::string resultName;
+  try {
+    resultName = evaluateQuery(query, [&](std::string_view keyword, std::string arguments) {
+      return runOperator(catalog, keyword, std::move(arguments));
+    });
+  } catch (const EvaluationError& error) {
+    report.queryError(error.what(), query, error.position);
+    return report.status();
+  } catch (const std::bad_alloc&) {
+    report.error("out of memory while evaluating the query", kExitQueryError);
+    return report.status();
+  }
+
+  if (catalog.findLatestTable(resultName) == nullptr) {
+    if (query.empty())
+      report.error("the query is empty", kExitQueryError);
+    else
+      report.error("the query's result \"" + resultName + "\" names no table", kExitQueryError);
+    return report.status();
+  }
+
+  {
+    OutputBuffer console(stdoutFd);
+    printTable(catalog, resultName, console);
+    console.flush();  // standard output is complete before the result goes into the file
+    if (console.failed())
+      report.error("cannot write standard output: " + systemReason(console.errorNumber()),
+                   kExitFileError);
+  }
+  printTableFileForm(catalog, resultName, outputFile);
+  outputFile.flush();
+  if (outputFile.failed()) report.outputError(outputFile.errorNumber());
+  if (int closeError = output.close(); closeError != 0) report.outputError(closeError);
+  catalog.deleteAllTables();
+  return report.status();
+}

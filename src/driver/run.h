@@ -1,0 +1,22 @@
+// One run of the program: choose the files, echo the input, evaluate the query, write the result.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "driver/command_line.h"
+
+// Exit statuses.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitQueryError = 1;  // the query cannot be evaluated
+inline constexpr int kExitFileError = 2;   // a file cannot be read or written
+
+// Runs with the given paths, writing the result table to `stdoutFd` and diagnostics to
+// `diagnostics`. Returns the exit status.
+int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics);
+
+// The diagnostic lines that point at a byte of the query: the query text (a window around the
+// byte when the query is long) and a caret under the byte.
+std::string queryContext(std::string_view query, std::size_t position);

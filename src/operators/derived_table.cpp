@@ -1,0 +1,50 @@
+#include "operators/derived_table.h"
+
+#include "table/evaluation_error.h"
+#include "table/split_fields.h"
+
+std::string nextDerivedTableName(TableCatalog& catalog) {
+  ++catalog.derivedTableCounter;
+  return "tabl_" + std::to_string(catalog.derivedTableCounter);
+}
+
+Table makeDerivedTable(std::string name, std::vector<std::string> columns,
+                       std::vector<std::string> types) {
+  Table table;
+  table.name = std::move(name);
+  table.columns = std::move(columns);
+  table.types = std::move(types);
+  return table;
+}
+
+Table& findSourceTable(const TableCatalog& catalog, std::string_view operatorName,
+                       std::string_view name) {
+  Table* table = catalog.findLatestTable(name);
+  if (table == nullptr)
+    throw EvaluationError(std::string(operatorName) + ": no table named " + quoted(name));
+  return *table;
+}
+
+std::vector<std::string> splitArguments(std::string_view arguments) {
+  std::vector<std::string> pieces;
+  splitFields(arguments, pieces, ",");
+  return pieces;
+}
+
+TablePair findTablePair(const TableCatalog& catalog, std::string_view operatorName,
+                        std::string_view arguments) {
+  std::vector<std::string> pieces = splitArguments(arguments);
+  if (pieces.size() < 2)
+    throw EvaluationError(std::string(operatorName) + " needs two table names, got " +
+                          quoted(arguments));
+  Table& first = findSourceTable(catalog, operatorName, pieces[0]);
+  Table& second = findSourceTable(catalog, operatorName, pieces[1]);
+  return {&first, &second};
+}
+
+std::string quoted(std::string_view text) {
+  std::string result = "\"";
+  result += text;
+  result += '"';
+  return result;
+}

@@ -1,0 +1,24 @@
+#include "operators/minus.h"
+
+#include "operators/derived_table.h"
+
+std::string minus(TableCatalog& catalog, std::string arguments) {
+  TablePair sources = findTablePair(catalog, "minus", arguments);
+  std::string name = nextDerivedTableName(catalog);
+  Table result = makeDerivedTable(name, sources.first->columns, sources.first->types);
+
+  // Both sides in row order: one merge pass keeps the rows of A that B lacks.
+  const RowVector& a = sources.first->rows.ordered();
+  const RowVector& b = sources.second->rows.ordered();
+  RowVector kept;
+  std::size_t j = 0;
+  for (Row row : a) {
+    int order = 1;
+    while (j < b.size() && (order = compareRows(b[j], row)) < 0) ++j;
+    if (j < b.size() && order == 0) continue;
+    kept.push_back(row);
+  }
+  result.rows.assignOrdered(std::move(kept));
+  catalog.addTable(std::move(result));
+  return name;
+}

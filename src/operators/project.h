@@ -1,0 +1,10 @@
+// The `project` operator: keeps some columns of a table, "T,c1,c2,...". The result has the
+// matched columns in the source's column order, each once per list entry that names it.
+// Returns the new table's name.
+#pragma once
+
+#include <string>
+
+#include "table/table_catalog.h"
+
+std::string project(TableCatalog& catalog, std::string arguments);

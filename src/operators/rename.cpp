@@ -1,0 +1,34 @@
+#include "operators/rename.h"
+
+#include "operators/derived_table.h"
+#include "table/evaluation_error.h"
+#include "table/split_fields.h"
+
+namespace {
+[[noreturn]] void badForm(std::string_view arguments) {
+  throw EvaluationError("rename expects rename(T,N(c1,c2,...)), got " + quoted(arguments));
+}
+}  // namespace
+
+std::string rename(TableCatalog& catalog, std::string arguments) {
+  std::vector<std::string> pieces = splitArguments(arguments);
+  if (pieces.size() < 2 || pieces[1].find('(') == std::string::npos) badForm(arguments);
+  std::vector<std::string> head;
+  splitFields(pieces[1], head, "(");
+  if (head.size() < 2) badForm(arguments);
+
+  Table& target = findSourceTable(catalog, "rename", pieces[0]);
+  std::size_t newColumns = pieces.size() - 1;
+  if (newColumns > target.columns.size())
+    throw EvaluationError("rename: " + quoted(pieces[0]) + " has " +
+                          std::to_string(target.columns.size()) + " columns, but " +
+                          std::to_string(newColumns) + " new column names were given in " +
+                          quoted(arguments));
+
+  pieces[1] = head[1];
+  pieces.back().pop_back();  // the ")" that closes the column list
+  for (std::size_t i = 1; i < pieces.size(); ++i) target.columns[i - 1] = pieces[i];
+  std::string newName = head[0];
+  catalog.renameTable(target, newName);
+  return newName;
+}

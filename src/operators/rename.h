@@ -1,0 +1,10 @@
+// The `rename` operator: gives an existing table a new name and new column names in place,
+// "T,N(c1,c2,...)"; a shorter list renames only the first columns. Makes no new table and
+// returns the new name.
+#pragma once
+
+#include <string>
+
+#include "table/table_catalog.h"
+
+std::string rename(TableCatalog& catalog, std::string arguments);

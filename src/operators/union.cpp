@@ -1,0 +1,30 @@
+#include "operators/union.h"
+
+#include "operators/derived_table.h"
+
+std::string union_(TableCatalog& catalog, std::string arguments) {
+  TablePair sources = findTablePair(catalog, "union", arguments);
+  std::string name = nextDerivedTableName(catalog);
+  Table result = makeDerivedTable(name, sources.first->columns, sources.first->types);
+
+  // Both sides in row order, merged.
+  const RowVector& a = sources.first->rows.ordered();
+  const RowVector& b = sources.second->rows.ordered();
+  RowVector merged;
+  merged.reserve(a.size() + b.size());
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    int order = compareRows(a[i], b[j]);
+    if (order <= 0) {
+      merged.push_back(a[i++]);
+      if (order == 0) ++j;
+    } else {
+      merged.push_back(b[j++]);
+    }
+  }
+  merged.insert(merged.end(), a.begin() + i, a.end());
+  merged.insert(merged.end(), b.begin() + j, b.end());
+  result.rows.assignOrdered(std::move(merged));
+  catalog.addTable(std::move(result));
+  return name;
+}
