@@ -1,0 +1,31 @@
+# Build, run and test relalg. `make test` is what CI runs; it installs what it needs.
+JOBS ?= $(shell nproc)
+EXAMPLE ?= examples/employees.txt
+
+.PHONY: all build run test test-release test-sanitize deps clean
+
+all: build
+
+deps:
+	scripts/install-deps.sh
+
+build:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS)
+
+run: build
+	build/relalg $(EXAMPLE) output.txt
+
+# Every test, in a release build and under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: deps test-release test-sanitize
+
+test-release: build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELALG_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build build-sanitize
