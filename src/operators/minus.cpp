@@ -12,9 +12,9 @@ std::string minus(TableCatalog& catalog, std::string arguments) {
   const RowVector& b = sources.second->rows.ordered();
   RowVector kept;
   std::size_t j = 0;
-  for (Row row : a) {
+  for (const RowEntry& row : a) {
     int order = 1;
-    while (j < b.size() && (order = compareRows(b[j], row)) < 0) ++j;
+    while (j < b.size() && (order = compareEntries(b[j], row)) < 0) ++j;
     if (j < b.size() && order == 0) continue;
     kept.push_back(row);
   }

@@ -14,17 +14,17 @@ bool startsWith(Row row, std::string_view prefix) {
 }
 
 // Appends a + "," + b for every pair to `out`, storing the texts in the arena.
-void joinRows(const Row* a, std::size_t aCount, const RowVector& b,
+void joinRows(const RowEntry* a, std::size_t aCount, const RowVector& b,
               const std::vector<std::size_t>& bLengths, std::size_t bBytes, TextArena& arena,
               RowVector& out) {
   for (std::size_t i = 0; i < aCount; ++i) {
-    std::size_t aLength = rowLength(a[i]);
+    std::size_t aLength = rowLength(a[i].row);
     char* text = arena.allocate(b.size() * (aLength + 1) + bBytes);
     for (std::size_t j = 0; j < b.size(); ++j) {
-      out.push_back(text);
-      std::memcpy(text, a[i], aLength);
+      std::memcpy(text, a[i].row, aLength);
       text[aLength] = ',';
-      std::memcpy(text + aLength + 1, b[j], bLengths[j] + 1);  // with its '\n'
+      std::memcpy(text + aLength + 1, b[j].row, bLengths[j] + 1);  // with its '\n'
+      out.push_back(RowEntry(text));
       text += aLength + 1 + bLengths[j] + 1;
     }
   }
@@ -48,12 +48,12 @@ std::string product(TableCatalog& catalog, std::string arguments) {
   std::vector<std::size_t> bLengths;
   bLengths.reserve(b.size());
   std::size_t bBytes = 0, aBytes = 0;
-  for (Row row : b) bBytes += (bLengths.emplace_back(rowLength(row))) + 1;
-  for (Row row : a) aBytes += rowLength(row) + 1;
+  for (const RowEntry& row : b) bBytes += bLengths.emplace_back(rowLength(row.row)) + 1;
+  for (const RowEntry& row : a) aBytes += rowLength(row.row) + 1;
 
   // Refuse before allocating what cannot fit: one pointer and one joined text per pair.
   double rows = static_cast<double>(a.size()) * static_cast<double>(b.size());
-  double bytes = rows * sizeof(Row) + static_cast<double>(aBytes) * b.size() +
+  double bytes = rows * sizeof(RowEntry) + static_cast<double>(aBytes) * b.size() +
                  static_cast<double>(bBytes) * a.size();
   if (bytes > static_cast<double>(physicalMemoryBytes()))
     throw EvaluationError("product of " + quoted(first.name) + " (" + std::to_string(a.size()) +
@@ -68,9 +68,9 @@ std::string product(TableCatalog& catalog, std::string arguments) {
   joined.reserve(a.size() * b.size());
   TextArena& arena = catalog.arena();
   for (std::size_t start = 0; start < a.size();) {
-    std::string_view head = rowText(a[start]);
+    std::string_view head = rowText(a[start].row);
     std::size_t end = start + 1;
-    while (end < a.size() && startsWith(a[end], head)) ++end;
+    while (end < a.size() && startsWith(a[end].row, head)) ++end;
     std::size_t clusterStart = joined.size();
     joinRows(a.data() + start, end - start, b, bLengths, bBytes, arena, joined);
     if (end - start > 1) {

@@ -48,7 +48,8 @@ std::string project(TableCatalog& catalog, std::string arguments) {
   Row shortRow = nullptr;  // the first short row in row order
   std::size_t missingColumn = 0;
   TextArena& arena = catalog.arena();
-  for (Row row : source.rows.unordered()) {
+  for (const RowEntry& entry : source.rows.unordered()) {
+    Row row = entry.row;
     std::string_view rowView = rowText(row);
     std::size_t found = cutRowValues(rowView, needed, values.data());
     if (found < needed) {

@@ -25,10 +25,11 @@ std::string select(TableCatalog& catalog, std::string arguments) {
   RowVector kept;
   Row failedRow = nullptr;  // the first row in row order whose evaluation fails
   std::string failure;
-  for (Row row : rows) {
+  for (const RowEntry& entry : rows) {
+    Row row = entry.row;
     ConditionResult answer = program.evaluate(rowText(row), error);
     if (answer == ConditionResult::kTrue) {
-      kept.push_back(row);
+      kept.push_back(entry);
     } else if (answer == ConditionResult::kError) {
       if (failedRow == nullptr || rowLess(row, failedRow)) {
         failedRow = row;
@@ -41,7 +42,7 @@ std::string select(TableCatalog& catalog, std::string arguments) {
   if (inOrder) {
     result.rows.assignOrdered(std::move(kept));
   } else {
-    for (Row row : kept) result.addRow(row);
+    result.rows.assignUnordered(std::move(kept));
   }
   catalog.addTable(std::move(result));
   return name;

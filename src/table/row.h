@@ -38,7 +38,6 @@ inline int compareRows(Row a, Row b) {
 }
 
 inline bool rowLess(Row a, Row b) { return compareRows(a, b) < 0; }
-inline bool rowEqual(Row a, Row b) { return compareRows(a, b) == 0; }
 
 // The first eight bytes of the row as a big-endian number, zero-padded past the text's end.
 // Two rows with different keys are ordered by their keys; equal keys say nothing.
@@ -48,4 +47,23 @@ inline std::uint64_t rowKey(Row row) {
   for (; i < 8 && row[i] != '\n'; ++i) key = (key << 8) | static_cast<unsigned char>(row[i]);
   if (i == 0) return 0;
   return i == 8 ? key : key << (8 * (8 - i));
+}
+
+// A row with its key. Lists of rows carry the key beside the pointer, so that sorting and
+// merging decide most comparisons on the keys alone, without a cache miss on the text.
+struct RowEntry {
+  std::uint64_t key;
+  Row row;
+
+  RowEntry() = default;
+  explicit RowEntry(Row text) : key(rowKey(text)), row(text) {}
+};
+
+inline int compareEntries(const RowEntry& a, const RowEntry& b) {
+  if (a.key != b.key) return a.key < b.key ? -1 : 1;
+  return compareRows(a.row, b.row);
+}
+inline bool entryLess(const RowEntry& a, const RowEntry& b) {
+  if (a.key != b.key) return a.key < b.key;
+  return compareRows(a.row, b.row) < 0;
 }

@@ -10,13 +10,20 @@
 #include "table/large_allocator.h"
 #include "table/row.h"
 
-using RowVector = LargeVector<Row>;
+using RowVector = LargeVector<RowEntry>;
 
 class RowSet {
  public:
-  void insert(Row row) {
-    if (ordered_ && !rows_.empty() && !rowLess(rows_.back(), row)) ordered_ = false;
-    rows_.push_back(row);
+  void insert(Row row) { insert(RowEntry(row)); }
+  void insert(RowEntry entry) {
+    if (ordered_ && !rows_.empty() && !entryLess(rows_.back(), entry)) ordered_ = false;
+    rows_.push_back(entry);
+  }
+
+  // Replaces the content with rows in any order, repeats allowed.
+  void assignUnordered(RowVector rows) {
+    rows_ = std::move(rows);
+    ordered_ = rows_.size() < 2;
   }
 
   // Replaces the content with rows that are strictly ascending in row order.
