@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 EXAMPLE ?= examples/employees.txt
 
-.PHONY: all build run test test-release test-sanitize deps clean
+.PHONY: all build run test test-release test-sanitize fuzz-smoke deps clean
 
 all: build
 
@@ -16,8 +16,9 @@ build:
 run: build
 	build/relalg $(EXAMPLE) output.txt
 
-# Every test, in a release build and under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: deps test-release test-sanitize
+# Every test, in a release build and under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then a short run of each fuzz target.
+test: deps test-release test-sanitize fuzz-smoke
 
 test-release: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -27,5 +28,9 @@ test-sanitize:
 	cmake --build build-sanitize -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
+FUZZ_SECONDS ?= 20
+fuzz-smoke:
+	fuzz/run.sh $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

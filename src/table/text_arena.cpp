@@ -4,14 +4,16 @@
 #include <cstring>
 
 namespace {
-// Chunks are large so that a big result fills few of them; untouched parts of a chunk cost no
-// memory.
-constexpr std::size_t kChunkSize = std::size_t{32} << 20;
+// Chunks grow from small to large, so that a small run stays small and a big result fills few
+// chunks.
+constexpr std::size_t kFirstChunkSize = std::size_t{64} << 10;
+constexpr std::size_t kLargestChunkSize = std::size_t{32} << 20;
 }  // namespace
 
 char* TextArena::allocate(std::size_t bytes) {
   if (bytes > left_) {
-    std::size_t size = std::max(kChunkSize, bytes);
+    std::size_t grown = chunks_.size() < 9 ? kFirstChunkSize << chunks_.size() : kLargestChunkSize;
+    std::size_t size = std::max(grown, bytes);
     chunks_.emplace_back(static_cast<char*>(allocateLarge(size)));
     next_ = chunks_.back().get();
     left_ = size;
