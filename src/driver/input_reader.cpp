@@ -17,6 +17,14 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
     echo.append(std::string_view(input + spanStart, end - spanStart));
   };
 
+  // Rows of the current table that end in a plain "\n" are handed over as whole blocks of lines.
+  std::size_t rowBlockStart = 0, rowBlockEnd = 0;
+  auto endRowBlock = [&] {
+    if (rowBlockEnd > rowBlockStart) currentTable->rows.insertLines(input + rowBlockStart,
+                                                                    input + rowBlockEnd);
+    rowBlockStart = rowBlockEnd = 0;
+  };
+
   std::size_t pos = 0;
   while (pos < size) {
     const char* feed = static_cast<const char*>(std::memchr(input + pos, '\n', size - pos));
@@ -28,6 +36,7 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
     std::string_view line(input + pos, textEnd - pos);
 
     if (line.empty()) {
+      endRowBlock();
       ++blockNumber;
       header.clear();
       ++blankRun;
@@ -52,7 +61,13 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
     if (blockNumber == 0) {
       query += line;
     } else if (blockNumber == tableBlock) {
-      currentTable->addRow(input + pos);
+      if (feed && !carriageReturn) {
+        if (rowBlockEnd != pos) endRowBlock(), rowBlockStart = pos;
+        rowBlockEnd = next;
+      } else {
+        endRowBlock();
+        currentTable->addRow(input + pos);
+      }
     } else {
       header += line;
       if (line.back() == ')') {
@@ -62,6 +77,7 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
     }
     pos = next;
   }
+  if (currentTable != nullptr) endRowBlock();
   echoUpTo(size);
   if (blankRun == 0) echo.append('\n');
   return query;

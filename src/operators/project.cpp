@@ -48,9 +48,8 @@ std::string project(TableCatalog& catalog, std::string arguments) {
   Row shortRow = nullptr;  // the first short row in row order
   std::size_t missingColumn = 0;
   TextArena& arena = catalog.arena();
-  for (const RowEntry& entry : source.rows.unordered()) {
-    Row row = entry.row;
-    std::string_view rowView = rowText(row);
+  source.rows.forEachRow([&](std::string_view rowView) {
+    Row row = rowView.data();
     std::size_t found = cutRowValues(rowView, needed, values.data());
     if (found < needed) {
       if (shortRow == nullptr || rowLess(row, shortRow)) {
@@ -59,16 +58,16 @@ std::string project(TableCatalog& catalog, std::string arguments) {
         while (std::find(selection.begin(), selection.end(), missingColumn) == selection.end())
           ++missingColumn;
       }
-      continue;
+      return;
     }
-    if (shortRow != nullptr) continue;
+    if (shortRow != nullptr) return;
     text.clear();
     for (std::size_t i = 0; i < selection.size(); ++i) {
       if (i > 0) text += ',';
       text += values[selection[i]];
     }
     result.addRow(arena.storeRow(text));
-  }
+  });
   if (shortRow != nullptr)
     throw EvaluationError("project: row " + quoted(rowText(shortRow)) + " of table " +
                           quoted(source.name) + " has no value for column " +

@@ -21,22 +21,28 @@ std::string select(TableCatalog& catalog, std::string arguments) {
   // A source already in row order is filtered in order and the result needs no sort; otherwise
   // the filter runs over the unsorted rows and only what passes gets sorted, when listed.
   bool inOrder = source.rows.isOrdered();
-  const RowVector& rows = inOrder ? source.rows.ordered() : source.rows.unordered();
   RowVector kept;
   Row failedRow = nullptr;  // the first row in row order whose evaluation fails
   std::string failure;
-  for (const RowEntry& entry : rows) {
-    Row row = entry.row;
-    ConditionResult answer = program.evaluate(rowText(row), error);
+  auto filter = [&](std::string_view text) {
+    Row row = text.data();
+    ConditionResult answer = program.evaluate(text, error);
     if (answer == ConditionResult::kTrue) {
-      kept.push_back(entry);
+      kept.emplace_back(row);
     } else if (answer == ConditionResult::kError) {
       if (failedRow == nullptr || rowLess(row, failedRow)) {
         failedRow = row;
         failure = error;
       }
-      if (inOrder) break;
     }
+  };
+  if (inOrder) {
+    for (const RowEntry& entry : source.rows.ordered()) {
+      filter(rowText(entry.row));
+      if (failedRow != nullptr) break;
+    }
+  } else {
+    source.rows.forEachRow(filter);
   }
   if (failedRow != nullptr) throw EvaluationError("select: " + failure);
   if (inOrder) {

@@ -2,7 +2,23 @@
 
 #include "table/row_sort.h"
 
+#include <algorithm>
+
+void RowSet::listBlocks() {
+  std::size_t lines = 0;
+  for (const auto& [begin, end] : blocks_)
+    lines += static_cast<std::size_t>(std::count(begin, end, '\n'));
+  rows_.reserve(rows_.size() + lines);
+  forEachBlockLine([this](std::string_view text) { rows_.emplace_back(text.data()); });
+  blocks_.clear();
+}
+
 void RowSet::normalize() {
-  sortUniqueRows(rows_);
+  if (!blocks_.empty()) listBlocks();
+  // Rows that arrive in order (a sorted input file) need no sort.
+  bool sorted = true;
+  for (std::size_t i = 1; i < rows_.size() && sorted; ++i)
+    sorted = entryLess(rows_[i - 1], rows_[i]);
+  if (!sorted) sortUniqueRows(rows_);
   ordered_ = true;
 }

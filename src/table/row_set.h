@@ -3,9 +3,17 @@
 // Inserting is cheap and may leave the set unsorted and holding duplicates; the set is sorted
 // and its duplicates removed in bulk the first time it is listed. Operators that produce their
 // rows in order already hand them over with assignOrdered and skip the sort.
+//
+// Rows read from a file can be given as whole blocks of lines (insertLines): a block stays as
+// it is until the rows are listed, so that work which only needs to visit each row once
+// (forEachRow) never builds a list of a large table.
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "table/large_allocator.h"
 #include "table/row.h"
@@ -20,15 +28,33 @@ class RowSet {
     rows_.push_back(entry);
   }
 
+  // Inserts every line of [begin, end) as a row; each line ends with '\n', the last one too.
+  void insertLines(const char* begin, const char* end) {
+    if (begin == end) return;
+    blocks_.emplace_back(begin, end);
+    ordered_ = false;
+  }
+
+  // Calls visit(text) with the text of every row (its data() is the Row) at least once, in no
+  // particular order.
+  template <typename Visit>
+  void forEachRow(Visit&& visit) const {
+    for (const RowEntry& entry : rows_) visit(rowText(entry.row));
+    forEachBlockLine(visit);
+  }
+
+
   // Replaces the content with rows in any order, repeats allowed.
   void assignUnordered(RowVector rows) {
     rows_ = std::move(rows);
+    blocks_.clear();
     ordered_ = rows_.size() < 2;
   }
 
   // Replaces the content with rows that are strictly ascending in row order.
   void assignOrdered(RowVector rows) {
     rows_ = std::move(rows);
+    blocks_.clear();
     ordered_ = true;
   }
 
@@ -40,16 +66,31 @@ class RowSet {
 
   // Every row at least once, in no particular order. Enough for work whose outcome does not
   // depend on order or repetition, and cheaper than ordered() on a set not yet sorted.
-  const RowVector& unordered() const { return rows_; }
+  const RowVector& unordered() {
+    if (!blocks_.empty()) listBlocks();
+    return rows_;
+  }
   bool isOrdered() const { return ordered_; }
 
-  bool empty() const { return rows_.empty(); }
+  bool empty() const { return rows_.empty() && blocks_.empty(); }
   // The number of distinct rows.
   std::size_t size() { return ordered().size(); }
 
  private:
+  template <typename Visit>
+  void forEachBlockLine(Visit&& visit) const {
+    for (const auto& [begin, end] : blocks_) {
+      for (const char* line = begin; line != end;) {
+        const char* feed = static_cast<const char*>(std::memchr(line, '\n', end - line));
+        visit(std::string_view(line, static_cast<std::size_t>(feed - line)));
+        line = feed + 1;
+      }
+    }
+  }
   void normalize();
+  void listBlocks();
 
   RowVector rows_;
+  std::vector<std::pair<const char*, const char*>> blocks_;
   bool ordered_ = true;
 };

@@ -3,23 +3,22 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
 // Stores the first values of the row into values[0..count) and returns how many it found
 // (fewer than count when the row is short).
 inline std::size_t cutRowValues(std::string_view row, std::size_t count,
                                 std::string_view* values) {
+  if (count == 0) return 0;
+  // A plain loop: values are short, and a library search per value costs more than it saves.
   std::size_t found = 0;
-  const char* at = row.data();
-  const char* end = at + row.size();
-  while (found < count) {
-    const char* comma =
-        at == end ? nullptr : static_cast<const char*>(std::memchr(at, ',', end - at));
-    const char* stop = comma ? comma : end;
-    values[found++] = std::string_view(at, static_cast<std::size_t>(stop - at));
-    if (!comma) break;
-    at = comma + 1;
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < row.size(); ++at) {
+    if (row[at] != ',') continue;
+    values[found++] = row.substr(start, at - start);
+    if (found == count) return found;
+    start = at + 1;
   }
+  values[found++] = row.substr(start);
   return found;
 }
