@@ -1,0 +1,5 @@
+-- minus(R,S): EXCEPT also removes duplicate rows of R.
+SELECT a, b, c, d FROM R
+EXCEPT
+SELECT a, b, c, d FROM S
+ORDER BY 1, 2, 3, 4;

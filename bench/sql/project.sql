@@ -1,0 +1,4 @@
+-- project(R,b,d)
+SELECT DISTINCT b, d
+FROM R
+ORDER BY b, d;
