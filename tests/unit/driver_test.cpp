@@ -1,0 +1,196 @@
+// The driver's parts that work on text: choosing the paths, reading the input into the echo, the
+// query text and the tables, and the lines that point at a byte of the query.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/command_line.h"
+#include "driver/input_reader.h"
+#include "driver/output_buffer.h"
+#include "driver/run.h"
+#include "table/table_catalog.h"
+
+namespace {
+
+TEST(ChoosePathsTest, TwoArgumentsNameTheFilesAnyOtherCountMeansTheDefaults) {
+  const char* argv[] = {"relalg", "a.txt", "b.txt", "c.txt", nullptr};
+  RunPaths two = choosePaths(3, argv);
+  EXPECT_EQ(two.input, "a.txt");
+  EXPECT_EQ(two.output, "b.txt");
+  EXPECT_FALSE(two.defaulted);
+  for (int argc : {1, 2, 4}) {
+    RunPaths other = choosePaths(argc, argv);
+    EXPECT_EQ(other.input, "input1n.txt") << argc;
+    EXPECT_EQ(other.output, "output.txt") << argc;
+    EXPECT_TRUE(other.defaulted) << argc;
+  }
+}
+
+// A table as the result would print it: header line, then the rows in row order.
+std::string describe(Table& table) {
+  std::string text = table.name + "(";
+  for (std::size_t i = 0; i < table.columns.size(); ++i)
+    text += (i > 0 ? "," : "") + table.columns[i] + " " + table.types[i];
+  text += ")\n";
+  for (const RowEntry& entry : table.rows.ordered()) text += std::string(rowText(entry.row)) + "\n";
+  return text;
+}
+
+struct ReadCase {
+  std::string input;
+  std::string echo;
+  std::string query;
+  std::vector<std::string> tables;  // in creation order, as describe() gives them
+};
+
+class ReadInputTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadInputTest, GivesEchoQueryAndTables) {
+  const ReadCase& c = GetParam();
+  // The reader works in place and needs one spare byte after the text.
+  std::vector<char> input(c.input.begin(), c.input.end());
+  input.push_back('\0');
+
+  std::FILE* echoFile = std::tmpfile();
+  ASSERT_NE(echoFile, nullptr);
+  TableCatalog catalog;
+  std::string query;
+  {
+    OutputBuffer echo(fileno(echoFile));
+    query = readInput(input.data(), c.input.size(), catalog, echo);
+    echo.flush();
+    EXPECT_FALSE(echo.failed());
+  }
+  std::string echoed;
+  std::rewind(echoFile);
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, echoFile)) > 0;)
+    echoed.append(buffer, got);
+  std::fclose(echoFile);
+
+  EXPECT_EQ(echoed, c.echo);
+  EXPECT_EQ(query, c.query);
+  std::vector<std::string> tables;
+  // Listing rows sorts them in place; the catalog hands out its tables as const.
+  for (std::size_t i = 0; i < catalog.tableCount(); ++i)
+    tables.push_back(describe(const_cast<Table&>(catalog.tableAt(i))));
+  EXPECT_EQ(tables, c.tables);
+}
+
+const std::string kExample = "project(T,\na)\n\n\nT(a int,\nb int)\n1,2\n1,2\n";
+const std::string kExampleEcho = "project(T,\na)\n\nT(a int,\nb int)\n1,2\n1,2\n\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, ReadInputTest,
+    testing::Values(
+        ReadCase{kExample, kExampleEcho, "project(T,a)", {"T(a int,b int)\n1,2\n"}},
+        // CR LF reads like LF; the echo is written with LF.
+        ReadCase{"project(T,\r\na)\r\n\r\n\r\nT(a int,\r\nb int)\r\n1,2\r\n1,2\r\n",
+                 kExampleEcho,
+                 "project(T,a)",
+                 {"T(a int,b int)\n1,2\n"}},
+        // The last line needs no line end.
+        ReadCase{kExample.substr(0, kExample.size() - 1),
+                 kExampleEcho,
+                 "project(T,a)",
+                 {"T(a int,b int)\n1,2\n"}},
+        ReadCase{"q\r\n\r\nT(a int)\r\n1,2", "q\n\nT(a int)\n1,2\n\n", "q", {"T(a int)\n1,2\n"}},
+        // Line ends mixed within one table.
+        ReadCase{"q\n\nT(a int)\n3\r\n1\n2\n3\n0\r\n4",
+                 "q\n\nT(a int)\n3\n1\n2\n3\n0\n4\n\n",
+                 "q",
+                 {"T(a int)\n0\n1\n2\n3\n4\n"}},
+        // Only a CR directly before the LF belongs to the line end.
+        ReadCase{"q\n\nT(a int)\na\rb\nc\r\r\n",
+                 "q\n\nT(a int)\na\rb\nc\r\n\n",
+                 "q",
+                 {"T(a int)\na\rb\nc\r\n"}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, ReadInputTest,
+    testing::Values(
+        ReadCase{"", "\n", "", {}}, ReadCase{"\n", "\n", "", {}}, ReadCase{"\r\n", "\n", "", {}},
+        ReadCase{"q", "q\n\n", "q", {}}, ReadCase{"q\n\n\n\n", "q\n\n", "q", {}},
+        // Blank lines first: the query is empty and the first block is a table.
+        ReadCase{"\n\n\nT(a int)\n1\n", "\nT(a int)\n1\n\n", "", {"T(a int)\n1\n"}},
+        // Blank runs between blocks and at the end collapse to one.
+        ReadCase{
+            "q\n\n\r\n\nT(a int)\n1\n\r\n\n\n", "q\n\nT(a int)\n1\n\n", "q", {"T(a int)\n1\n"}},
+        // A schema line directly after the query belongs to the query.
+        ReadCase{"T\nT(a int)\n1\n", "T\nT(a int)\n1\n\n", "TT(a int)1", {}},
+        // A space after ")" keeps the line from ending the schema: no table, no rows.
+        ReadCase{"q\n\nT(a int) \n1\n", "q\n\nT(a int) \n1\n\n", "q", {}},
+        // Lines before the one ending in ")" are joined in front of it; after it, a line
+        // ending in ")" is a row.
+        ReadCase{"q\n\nx\nT(a int)\nf(1)\n2\n",
+                 "q\n\nx\nT(a int)\nf(1)\n2\n\n",
+                 "q",
+                 {"xT(a int)\n2\nf(1)\n"}},
+        // A line of spaces is query text in the query block and a row in a table block.
+        ReadCase{"a\n  \nb\n\nT(a int)\n1\n   \n2\n",
+                 "a\n  \nb\n\nT(a int)\n1\n   \n2\n\n",
+                 "a  b",
+                 {"T(a int)\n   \n1\n2\n"}},
+        // A block without a line ending in ")" makes no table, and a later block cannot add
+        // rows to an earlier table.
+        ReadCase{"q\n\nT(a int)\n1\n\nfoo\n2\n\nU(b text)\n",
+                 "q\n\nT(a int)\n1\n\nfoo\n2\n\nU(b text)\n\n",
+                 "q",
+                 {"T(a int)\n1\n", "U(b text)\n"}},
+        // Rows stay whole: spaces kept, duplicates collapse, byte order.
+        ReadCase{"q\n\nT(a int,b text)\n2,y\n10,x\n2,y\n1, 2\n",
+                 "q\n\nT(a int,b text)\n2,y\n10,x\n2,y\n1, 2\n\n",
+                 "q",
+                 {"T(a int,b text)\n1, 2\n10,x\n2,y\n"}},
+        // Two tables of one name are both kept, in order.
+        ReadCase{"q\n\nT(a int)\n1\n\nT(b text)\n2",
+                 "q\n\nT(a int)\n1\n\nT(b text)\n2\n\n",
+                 "q",
+                 {"T(a int)\n1\n", "T(b text)\n2\n"}}));
+
+struct ContextCase {
+  std::string query;
+  std::size_t position;
+  std::string lines;
+};
+
+class QueryContextTest : public testing::TestWithParam<ContextCase> {};
+
+TEST_P(QueryContextTest, ShowsTheQueryAndACaretUnderTheByte) {
+  EXPECT_EQ(queryContext(GetParam().query, GetParam().position), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, QueryContextTest,
+    testing::Values(ContextCase{"R)", 1, "  R)\n   ^\n"},
+                    ContextCase{"union(R,S))", 10, "  union(R,S))\n            ^\n"},
+                    ContextCase{"R", 0, "  R\n  ^\n"},
+                    // Past the end: the caret stands after the last byte.
+                    ContextCase{"R", 1, "  R\n   ^\n"}, ContextCase{"", 0, "  \n  ^\n"},
+                    // Control bytes are shown as "?" so the caret stays in its column.
+                    ContextCase{"a\tb\rc)", 5, "  a?b?c)\n       ^\n"}));
+
+// In a long query the window around the byte keeps the caret under it.
+TEST(QueryContextTest, LongQueriesAreCutAroundTheByte) {
+  std::string query = std::string(100, 'a') + "X" + std::string(100, 'b');
+  std::string lines = queryContext(query, 100);
+  std::size_t feed = lines.find('\n');
+  ASSERT_NE(feed, std::string::npos);
+  std::string shown = lines.substr(0, feed);
+  std::string caretLine = lines.substr(feed + 1);
+  ASSERT_FALSE(caretLine.empty());
+  caretLine.pop_back();  // its line feed
+  ASSERT_EQ(caretLine.back(), '^');
+  ASSERT_LT(caretLine.size() - 1, shown.size());
+  EXPECT_EQ(shown[caretLine.size() - 1], 'X');
+  EXPECT_EQ(caretLine.find_first_not_of(' '), caretLine.size() - 1);
+  EXPECT_LT(shown.size(), query.size());
+  EXPECT_EQ(shown.substr(2, 3), "...");
+  EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The scan of a query text: which operator calls run, in which order, with which argument text,
+// and what text is left as the result. A recording stand-in plays the operators.
+#include "query/query_evaluator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "table/evaluation_error.h"
+
+namespace {
+
+struct Call {
+  std::string keyword;
+  std::string arguments;
+  bool operator==(const Call&) const = default;
+};
+
+void PrintTo(const Call& call, std::ostream* out) {
+  *out << call.keyword << "(\"" << call.arguments << "\")";
+}
+
+// Records every call and answers "tabl_1", "tabl_2", ... in call order, as derived tables are
+// named.
+class RecordingOperators {
+ public:
+  std::string operator()(std::string_view keyword, std::string arguments) {
+    calls.push_back({std::string(keyword), std::move(arguments)});
+    return "tabl_" + std::to_string(calls.size());
+  }
+  std::vector<Call> calls;
+};
+
+struct ScanCase {
+  std::string query;
+  std::vector<Call> calls;
+  std::string result;
+};
+
+class QueryScanTest : public testing::TestWithParam<ScanCase> {};
+
+TEST_P(QueryScanTest, RunsTheCallsAndLeavesTheResult) {
+  const ScanCase& c = GetParam();
+  RecordingOperators operators;
+  std::string result = evaluateQuery(c.query, std::ref(operators));
+  EXPECT_EQ(operators.calls, c.calls);
+  EXPECT_EQ(result, c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ArgumentTexts, QueryScanTest,
+    testing::Values(ScanCase{"project(select(R,EQ(a,5)),a)",
+                             {{"select", "R,EQ(a,5)"}, {"project", "tabl_1,a"}},
+                             "tabl_2"},
+                    ScanCase{"union(R, S)", {{"union", "R,S"}}, "tabl_1"},
+                    // Only leading spaces go; spaces at the end and inside stay.
+                    ScanCase{"union(R ,S )", {{"union", "R ,S "}}, "tabl_1"},
+                    ScanCase{"union(R S,  T U )", {{"union", "R S,T U "}}, "tabl_1"},
+                    ScanCase{"rename(R,S(x,y))", {{"rename", "R,S(x,y)"}}, "tabl_1"},
+                    ScanCase{"select(R, AND(EQ(a, 1), NOT(EQ(b,2))))",
+                             {{"select", "R,AND(EQ(a,1),NOT(EQ(b,2)))"}},
+                             "tabl_1"},
+                    ScanCase{"product(project(R,a),project(S,b))",
+                             {{"project", "R,a"}, {"project", "S,b"}, {"product", "tabl_1,tabl_2"}},
+                             "tabl_3"},
+                    ScanCase{"select(R,EQ(a,project(S,b)))",
+                             {{"project", "S,b"}, {"select", "R,EQ(a,tabl_1)"}},
+                             "tabl_2"},
+                    ScanCase{"union(project(R,a),project(S,a))",
+                             {{"project", "R,a"}, {"project", "S,a"}, {"union", "tabl_1,tabl_2"}},
+                             "tabl_3"},
+                    ScanCase{"minus(R,S)", {{"minus", "R,S"}}, "tabl_1"},
+                    // Spaces before a keyword go at its "(".
+                    ScanCase{"  union(R,S)", {{"union", "R,S"}}, "tabl_1"},
+                    // The argument text of a non-operator call keeps text after an inner call.
+                    ScanCase{"union(f(a)b,S)", {{"union", "f(a)b,S"}}, "tabl_1"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, QueryScanTest,
+    testing::Values(
+        ScanCase{"", {}, ""}, ScanCase{"R", {}, "R"}, ScanCase{"  R", {}, "  R"},
+        ScanCase{"R  ", {}, "R  "}, ScanCase{"union", {}, "union"},
+        // Text after ")" is appended to the returned name.
+        ScanCase{"union(R,S) ", {{"union", "R,S"}}, "tabl_1 "},
+        ScanCase{"union(R,S)T", {{"union", "R,S"}}, "tabl_1T"},
+        // A comma outside every call starts the result afresh; calls before it have run.
+        ScanCase{"R,S", {}, "S"}, ScanCase{"union(R,S),T", {{"union", "R,S"}}, "T"},
+        ScanCase{"R, S", {}, " S"},
+        // Calls that are not operators come back as normalised text.
+        ScanCase{"f(x, y)", {}, "f(x,y)"}, ScanCase{"f(a)b", {}, "f(a)b"},
+        ScanCase{"f(g( x),  h(y ))", {}, "f(g(x),h(y ))"},
+        // A keyword counts only in exact case and directly before "(".
+        ScanCase{"union (R,S)", {}, "union (R,S)"}, ScanCase{"Union(R,S)", {}, "Union(R,S)"},
+        ScanCase{"products(R,S)", {}, "products(R,S)"},
+        ScanCase{"\tunion(R,S)", {}, "\tunion(R,S)"},
+        // Unclosed calls are dropped at the end without running.
+        ScanCase{"project(R,a", {}, "a"},
+        ScanCase{"union(R,project(S,a)", {{"project", "S,a"}}, "tabl_1"},
+        ScanCase{"f(union(R,S)", {{"union", "R,S"}}, "tabl_1"}));
+
+// Empty or all-space tokens at "(", "," and ")" are carried on as the empty text.
+INSTANTIATE_TEST_SUITE_P(
+    EmptyTokens, QueryScanTest,
+    testing::Values(ScanCase{"select(R,)", {{"select", "R,"}}, "tabl_1"},
+                    ScanCase{"select(R,  )", {{"select", "R,"}}, "tabl_1"},
+                    ScanCase{"union(,S)", {{"union", ",S"}}, "tabl_1"},
+                    ScanCase{"union( ,S)", {{"union", ",S"}}, "tabl_1"},
+                    ScanCase{"project()", {{"project", ""}}, "tabl_1"},
+                    ScanCase{"union(R,S,)", {{"union", "R,S,"}}, "tabl_1"},
+                    ScanCase{"f()", {}, "f()"}, ScanCase{"f(a,(b))", {}, "f(a,(b))"},
+                    ScanCase{"(R", {}, "R"}, ScanCase{"(R)", {}, "(R)"}, ScanCase{",R", {}, "R"},
+                    ScanCase{"R,", {}, ""},
+                    ScanCase{"select(R,EQ(a,))", {{"select", "R,EQ(a,)"}}, "tabl_1"}));
+
+TEST(QueryScanTest, DeepNestingIsRebuiltWhole) {
+  std::string query, expected;
+  for (int i = 0; i < 2000; ++i) query += "f( ";
+  query += "x";
+  for (int i = 0; i < 2000; ++i) query += ")";
+  for (int i = 0; i < 2000; ++i) expected += "f(";
+  expected += "x" + std::string(2000, ')');
+  RecordingOperators operators;
+  EXPECT_EQ(evaluateQuery(query, std::ref(operators)), expected);
+  EXPECT_TRUE(operators.calls.empty());
+}
+
+struct StrayCloseCase {
+  std::string query;
+  std::size_t position;          // of the ")" that closes nothing
+  std::vector<Call> callsFirst;  // the calls that ran before it
+};
+
+class StrayCloseTest : public testing::TestWithParam<StrayCloseCase> {};
+
+TEST_P(StrayCloseTest, IsAnErrorAtThatByte) {
+  const StrayCloseCase& c = GetParam();
+  RecordingOperators operators;
+  try {
+    std::string result = evaluateQuery(c.query, std::ref(operators));
+    ADD_FAILURE() << "no error; the result was \"" << result << "\"";
+  } catch (const EvaluationError& error) {
+    EXPECT_EQ(error.position, c.position);
+    EXPECT_NE(std::string(error.what()).find(")"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(operators.calls, c.callsFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, StrayCloseTest,
+    testing::Values(StrayCloseCase{")", 0, {}}, StrayCloseCase{"R)", 1, {}},
+                    StrayCloseCase{"R,S)", 3, {}}, StrayCloseCase{"f(a))", 4, {}},
+                    StrayCloseCase{"union(R,S))", 10, {{"union", "R,S"}}},
+                    StrayCloseCase{"union(R,S),T),union(R,S)", 12, {{"union", "R,S"}}}));
+
+TEST(OperatorErrorTest, IsPlacedAtTheKeywordOfTheFailingCall) {
+  struct Case {
+    std::string query;
+    std::size_t position;
+  };
+  for (const Case& c : std::vector<Case>{{"union(R,S)", 0},
+                                         {"  union(R,S)", 2},
+                                         {"product(R, union(S,T))", 11},
+                                         {"f(x,union(S,T))", 4}}) {
+    auto failingUnion = [](std::string_view keyword, std::string) -> std::string {
+      if (keyword == "union") throw EvaluationError("union failed");
+      return "tabl_1";
+    };
+    try {
+      evaluateQuery(c.query, failingUnion);
+      ADD_FAILURE() << c.query << ": no error";
+    } catch (const EvaluationError& error) {
+      EXPECT_EQ(error.position, c.position) << c.query;
+      EXPECT_STREQ(error.what(), "union failed");
+    }
+  }
+}
+
+TEST(OperatorErrorTest, KeepsAPositionTheOperatorGave) {
+  auto failing = [](std::string_view, std::string) -> std::string {
+    throw EvaluationError("placed", 7);
+  };
+  try {
+    evaluateQuery("select(R,EQ(a,b))", failing);
+    ADD_FAILURE() << "no error";
+  } catch (const EvaluationError& error) {
+    EXPECT_EQ(error.position, 7u);
+  }
+}
+
+TEST(OperatorNameTest, OnlyTheSixKeywordsInExactCase) {
+  for (const char* name : {"union", "minus", "product", "project", "rename", "select"})
+    EXPECT_TRUE(isOperatorName(name)) << name;
+  for (const char* name : {"", "Union", "SELECT", "select ", " select", "products", "selec", "EQ",
+                           "AND", "union(", "tabl_1"})
+    EXPECT_FALSE(isOperatorName(name)) << name;
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// Row order and the row set: unsigned byte order with a proper prefix first, duplicates
+// collapsed, whatever the order of insertion.
+#include "table/row_set.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "table/row.h"
+#include "table/text_arena.h"
+
+namespace {
+
+// The listed rows of a set, as texts.
+std::vector<std::string> listed(RowSet& rows) {
+  std::vector<std::string> texts;
+  for (const RowEntry& entry : rows.ordered()) texts.emplace_back(rowText(entry.row));
+  return texts;
+}
+
+// The expected listing: std::string compares bytes as unsigned and puts a proper prefix first.
+std::vector<std::string> sortedUnique(std::vector<std::string> texts) {
+  std::set<std::string> unique(texts.begin(), texts.end());
+  return {unique.begin(), unique.end()};
+}
+
+int sign(int value) {
+  return (value > 0) - (value < 0);
+}
+
+// Rows chosen around the places where an order goes wrong: prefixes, bytes from 0x80 up, NUL
+// bytes, and the eighth and ninth byte where a row's key ends.
+const std::vector<std::string> kTrickyRows = {
+    "",
+    "1",
+    " 1",
+    "10",
+    "10,x",
+    "2,y",
+    "9",
+    "B,1",
+    "a,1",
+    "a",
+    "a,b",
+    "z",
+    "\xC3\xA9",
+    "\x7F",
+    "\x80",
+    "\xFF",
+    std::string("a\0", 2),
+    std::string("a\0\0", 3),
+    "a\x01",
+    "abcdefg",
+    "abcdefgh",
+    "abcdefgh1",
+    "abcdefgh2",
+    "abcdefgi",
+    std::string("abcdefg\0", 8),
+    std::string("abcdefgh\0", 9),
+};
+
+class RowOrderTest : public testing::Test {
+ protected:
+  Row store(const std::string& text) { return arena.storeRow(text); }
+  TextArena arena;
+};
+
+TEST_F(RowOrderTest, CompareRowsIsUnsignedByteOrderWithPrefixFirst) {
+  for (const std::string& a : kTrickyRows) {
+    for (const std::string& b : kTrickyRows) {
+      Row rowA = store(a), rowB = store(b);
+      SCOPED_TRACE(testing::PrintToString(a) + " against " + testing::PrintToString(b));
+      EXPECT_EQ(sign(compareRows(rowA, rowB)), sign(a.compare(b)));
+      EXPECT_EQ(rowLess(rowA, rowB), a < b);
+      EXPECT_EQ(entryLess(RowEntry(rowA), RowEntry(rowB)), a < b);
+      EXPECT_EQ(sign(compareEntries(RowEntry(rowA), RowEntry(rowB))), sign(a.compare(b)));
+      // Different keys must order rows the way their texts order.
+      if (rowKey(rowA) != rowKey(rowB)) {
+        EXPECT_EQ(rowKey(rowA) < rowKey(rowB), a < b);
+      }
+    }
+  }
+}
+
+TEST_F(RowOrderTest, RowTextEndsAtTheLineFeed) {
+  Row row = store("1, 2");
+  EXPECT_EQ(rowText(row), "1, 2");
+  EXPECT_EQ(rowLength(row), 4u);
+  EXPECT_EQ(rowText(store("")), "");
+}
+
+struct InsertCase {
+  std::vector<std::string> inserted;
+  std::vector<std::string> listed;
+};
+
+class RowSetInsertTest : public testing::TestWithParam<InsertCase> {
+ protected:
+  TextArena arena;
+};
+
+TEST_P(RowSetInsertTest, ListsEveryRowOnceInRowOrder) {
+  RowSet rows;
+  for (const std::string& text : GetParam().inserted) rows.insert(arena.storeRow(text));
+  EXPECT_EQ(listed(rows), GetParam().listed);
+  EXPECT_EQ(rows.size(), GetParam().listed.size());
+  EXPECT_EQ(rows.empty(), GetParam().listed.empty());
+  // Listing again gives the same.
+  EXPECT_EQ(listed(rows), GetParam().listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Insertions, RowSetInsertTest,
+    testing::Values(
+        InsertCase{{}, {}}, InsertCase{{"x"}, {"x"}},
+        InsertCase{{"2,y", "10,x", "2,y"}, {"10,x", "2,y"}}, InsertCase{{"a", "a"}, {"a"}},
+        InsertCase{{"a", "a", "b"}, {"a", "b"}}, InsertCase{{"b", "a", "a"}, {"a", "b"}},
+        InsertCase{{"a,1", "B,1", " 1", "1"}, {" 1", "1", "B,1", "a,1"}},
+        InsertCase{{"a,b", "a"}, {"a", "a,b"}},
+        InsertCase{{"\xC3\xA9", "z", "\x80", "\x7F"}, {"z", "\x7F", "\x80", "\xC3\xA9"}},
+        InsertCase{{"a\x01", std::string("a\0", 2), "a"}, {"a", std::string("a\0", 2), "a\x01"}},
+        InsertCase{{"abcdefgh2", "abcdefgh", "abcdefgh1", "abcdefg", "abcdefgh1"},
+                   {"abcdefg", "abcdefgh", "abcdefgh1", "abcdefgh2"}},
+        InsertCase{{"   ", "", "1", ""}, {"", "   ", "1"}}));
+
+TEST(RowSetTest, InsertingAfterListingListsTheWholeSetAgain) {
+  TextArena arena;
+  RowSet rows;
+  for (const char* text : {"c", "a"}) rows.insert(arena.storeRow(text));
+  EXPECT_EQ(listed(rows), (std::vector<std::string>{"a", "c"}));
+  for (const char* text : {"b", "a", "d"}) rows.insert(arena.storeRow(text));
+  EXPECT_EQ(listed(rows), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST(RowSetTest, AssignedRowsReplaceTheContent) {
+  TextArena arena;
+  RowSet rows;
+  rows.insert(arena.storeRow("old"));
+  RowVector ordered;
+  for (const char* text : {"1", "2", "3"}) ordered.emplace_back(arena.storeRow(text));
+  rows.assignOrdered(ordered);
+  EXPECT_EQ(listed(rows), (std::vector<std::string>{"1", "2", "3"}));
+
+  RowVector unordered;
+  for (const char* text : {"y", "x", "y", "w"}) unordered.emplace_back(arena.storeRow(text));
+  rows.assignUnordered(unordered);
+  EXPECT_EQ(listed(rows), (std::vector<std::string>{"w", "x", "y"}));
+}
+
+// Large sets take other sorting paths than small ones; rows sharing long prefixes, short rows
+// and many repeats check all of them against a plain ordered set.
+TEST(RowSetTest, LargeSetsListLikeAnOrderedSet) {
+  std::mt19937 random(12345);
+  const std::string alphabet = std::string("\0 ,019ABab\x7F\x80\xFF", 13);
+  const std::vector<std::string> prefixes = {"", "a", "abcdefg", "abcdefgh", "abcdefghijklmnop"};
+  for (std::size_t count : {50u, 300u, 5000u, 60000u}) {
+    TextArena arena;
+    RowSet rows;
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string text = prefixes[random() % prefixes.size()];
+      std::size_t length = random() % 11;
+      for (std::size_t j = 0; j < length; ++j) text += alphabet[random() % alphabet.size()];
+      texts.push_back(text);
+      rows.insert(arena.storeRow(text));
+    }
+    EXPECT_EQ(listed(rows), sortedUnique(texts)) << count << " rows";
+  }
+}
+
+}  // namespace
