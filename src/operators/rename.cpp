@@ -23,7 +23,8 @@ std::string rename(TableCatalog& catalog, std::string arguments) {
     throw EvaluationError("rename: " + quoted(pieces[0]) + " has " +
                           std::to_string(target.columns.size()) + " columns, but " +
                           std::to_string(newColumns) + " new column names were given in " +
-                          quoted(arguments));
+                          quoted(arguments) + "; rename takes rename(T,N(c1,c2,...)) with at most " +
+                          "one new name per column");
 
   pieces[1] = head[1];
   pieces.back().pop_back();  // the ")" that closes the column list
