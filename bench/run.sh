@@ -117,7 +117,7 @@ ensure_data() {
     return
   fi
   rm -rf "$dir"
-  python3 "$BENCH/generate.py" "$n" --out "$data_root" "${generate_options[@]}" ||
+  python3 -B "$BENCH/generate.py" "$n" --out "$data_root" "${generate_options[@]}" ||
     die "generate.py failed for N=$n"
   echo "$generator_stamp" >"$dir/.stamp"
 }
@@ -151,7 +151,7 @@ check_case() {
   local input="$data/$query.txt"
   rm -rf "$work"
   mkdir -p "$work"
-  python3 "$BENCH/prepare.py" "$query" "$data" "$work" || die "prepare.py failed for $query N=$n"
+  python3 -B "$BENCH/prepare.py" "$query" "$data" "$work" || die "prepare.py failed for $query N=$n"
 
   local status=0
   "$relalg" "$input" "$work/relalg.out" >"$work/relalg.stdout" 2>"$work/relalg.stderr" || status=$?
