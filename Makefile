@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 EXAMPLE ?= examples/employees.txt
 
-.PHONY: all build run test test-release test-sanitize fuzz-smoke deps clean
+.PHONY: all build run test test-release test-sanitize fuzz-smoke bench-smoke deps clean
 
 all: build
 
@@ -17,8 +17,8 @@ run: build
 	build/relalg $(EXAMPLE) output.txt
 
 # Every test, in a release build and under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then a short run of each fuzz target.
-test: deps test-release test-sanitize fuzz-smoke
+# then a short run of each fuzz target and the benchmark's agreement check on small inputs.
+test: deps test-release test-sanitize fuzz-smoke bench-smoke
 
 test-release: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)
@@ -31,6 +31,9 @@ test-sanitize:
 FUZZ_SECONDS ?= 20
 fuzz-smoke:
 	fuzz/run.sh $(FUZZ_SECONDS)
+
+bench-smoke: build
+	bench/run.sh --smoke
 
 clean:
 	rm -rf build build-sanitize build-fuzz
