@@ -291,6 +291,7 @@ class FixtureCase : public testing::TestWithParam<std::string> {};
 
 TEST_P(FixtureCase, RunsAsExpected) {
   const fs::path caseDir = kCasesRoot / GetParam();
+  ASSERT_TRUE(fs::exists(caseDir / "expected_stdout")) << "the case has no expected_stdout";
   if (fs::exists(caseDir / "note")) RecordProperty("note", readFile(caseDir / "note"));
 
   std::vector<std::string> args = {"in.txt", "out.txt"};
