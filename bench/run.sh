@@ -239,7 +239,7 @@ if [[ $smoke -eq 1 ]]; then
       passed=$((passed + 1))
     done
   done
-  echo "smoke: $passed passed, 0 failed"
+  echo "bench smoke: relalg, the floor and sqlite3 agree on all $passed cases"
   exit 0
 fi
 
