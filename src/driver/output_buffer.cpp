@@ -13,6 +13,7 @@ OutputBuffer::OutputBuffer(int fd)
     : fd_(fd), data_(static_cast<char*>(allocateLarge(kBufferSize))), capacity_(kBufferSize) {}
 
 void OutputBuffer::append(std::string_view text) {
+  if (text.empty()) return;
   if (text.size() <= capacity_ - used_) {
     std::memcpy(data_.get() + used_, text.data(), text.size());
     used_ += text.size();
