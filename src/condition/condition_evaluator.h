@@ -16,6 +16,10 @@
 
 #include "table/table.h"
 
+struct ConditionCode;
+
+// True when the token is one of the nine condition keywords, exactly: EQ, NEQ, LT, LTE, GT, GTE,
+// AND, OR, NOT.
 bool isConditionKeyword(std::string_view token);
 
 enum class ConditionResult { kFalse, kTrue, kError };
@@ -30,12 +34,12 @@ class ConditionProgram {
   ConditionProgram& operator=(ConditionProgram&&) noexcept;
 
   // Evaluates the condition for one row text of the table. On kError, `error` holds the
-  // message (it names the table and the row where the row is at fault).
+  // message (it names the table and the row where the row is at fault). Allocates nothing for
+  // conditions of ordinary size.
   ConditionResult evaluate(std::string_view row, std::string& error) const;
 
  private:
-  struct Program;
-  std::unique_ptr<Program> program_;
+  std::unique_ptr<const ConditionCode> code_;
 };
 
 // The plain pass for one row. Throws EvaluationError with the message that
