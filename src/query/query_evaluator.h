@@ -4,7 +4,7 @@
 // (exact case, written directly before "(") is run as soon as its ")" is read, and the name of
 // the table it returns takes the place of the whole call; any other call stays as text, with its
 // arguments normalised. Tokens lose their leading spaces at every "(", "," and ")". The
-// condition scan (condition/condition_compiler.cpp) is a twin of this one with other keywords,
+// condition scan (condition/condition_evaluator.cpp) is a twin of this one with other keywords,
 // no trimming and truth words in place of operator results.
 #pragma once
 
