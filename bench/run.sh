@@ -247,6 +247,9 @@ table="$BENCH/work/results.md"
 mkdir -p "$BENCH/work"
 {
   commit=$(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown)
+  if [[ -n "$(git -C "$ROOT" status --porcelain -- src CMakeLists.txt 2>/dev/null)" ]]; then
+    commit="$commit with uncommitted changes in src/"
+  fi
   timer="hyperfine $(hyperfine --version 2>/dev/null | cut -d' ' -f2)"
   [[ $use_hyperfine -eq 1 ]] || timer="/usr/bin/time"
   echo "relalg at $commit, $(sqlite3 --version | cut -d' ' -f1-2 | sed 's/^/sqlite3 /'), $(nproc) cores," \
