@@ -3,6 +3,29 @@
 #include <cstring>
 #include <string_view>
 
+namespace {
+
+// The end of the run of lines from `pos` (a line start) that ends before the first empty line or
+// at the last "\n" of the input; `pos` itself when that run holds a "\r", which needs the
+// line-by-line path.
+std::size_t plainLinesEnd(const char* input, std::size_t pos, std::size_t size) {
+  const char* begin = input + pos;
+  const char* end = input + size;
+  if (*begin == '\n') return pos;
+  const char* blank = static_cast<const char*>(memmem(begin, size - pos, "\n\n", 2));
+  if (blank != nullptr) {
+    end = blank + 1;
+  } else {
+    const char* lastFeed = static_cast<const char*>(memrchr(begin, '\n', size - pos));
+    if (lastFeed == nullptr) return pos;
+    end = lastFeed + 1;
+  }
+  if (std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)) != nullptr) return pos;
+  return static_cast<std::size_t>(end - input);
+}
+
+}  // namespace
+
 std::string readInput(char* input, std::size_t size, TableCatalog& catalog, OutputBuffer& echo) {
   std::string query;
   std::string header;
@@ -27,6 +50,18 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
 
   std::size_t pos = 0;
   while (pos < size) {
+    if (blockNumber > 0 && blockNumber == tableBlock) {
+      // Rows of a table up to the next empty line: when none of them ends in "\r\n", they pass
+      // to the table and to the echo unchanged, without looking at each line.
+      std::size_t linesEnd = plainLinesEnd(input, pos, size);
+      if (linesEnd > pos) {
+        if (rowBlockEnd != pos) endRowBlock(), rowBlockStart = pos;
+        rowBlockEnd = linesEnd;
+        blankRun = 0;
+        pos = linesEnd;
+        continue;
+      }
+    }
     const char* feed = static_cast<const char*>(std::memchr(input + pos, '\n', size - pos));
     std::size_t lineEnd = feed ? static_cast<std::size_t>(feed - input) : size;
     std::size_t next = feed ? lineEnd + 1 : size;

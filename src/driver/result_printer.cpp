@@ -13,10 +13,8 @@ void writeTable(Table& table, std::string_view name, OutputBuffer& out) {
   }
   out.append(")\n");
   const RowVector& rows = table.rows.ordered();
-  // Sorted rows lie scattered over memory: fetch texts a little ahead of writing them.
-  constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i + kAhead < rows.size()) __builtin_prefetch(rows[i + kAhead].row);
+    prefetchAhead(rows, i);
     out.append(std::string_view(rows[i].row, rowLength(rows[i].row) + 1));
   }
 }

@@ -11,12 +11,15 @@ std::string minus(TableCatalog& catalog, std::string arguments) {
   const RowVector& a = sources.first->rows.ordered();
   const RowVector& b = sources.second->rows.ordered();
   RowVector kept;
+  kept.reserve(a.size());
   std::size_t j = 0;
-  for (const RowEntry& row : a) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    prefetchAhead(a, i);
+    prefetchAhead(b, j);
     int order = 1;
-    while (j < b.size() && (order = compareEntries(b[j], row)) < 0) ++j;
+    while (j < b.size() && (order = compareEntries(b[j], a[i])) < 0) ++j;
     if (j < b.size() && order == 0) continue;
-    kept.push_back(row);
+    kept.push_back(a[i]);
   }
   result.rows.assignOrdered(std::move(kept));
   catalog.addTable(std::move(result));

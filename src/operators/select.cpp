@@ -37,9 +37,11 @@ std::string select(TableCatalog& catalog, std::string arguments) {
     }
   };
   if (inOrder) {
-    for (const RowEntry& entry : source.rows.ordered()) {
-      filter(rowText(entry.row));
-      if (failedRow != nullptr) break;
+    const RowVector& rows = source.rows.ordered();
+    kept.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size() && failedRow == nullptr; ++i) {
+      prefetchAhead(rows, i);
+      filter(rowText(rows[i].row));
     }
   } else {
     source.rows.forEachRow(filter);

@@ -14,6 +14,8 @@ std::string union_(TableCatalog& catalog, std::string arguments) {
   merged.reserve(a.size() + b.size());
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
+    prefetchAhead(a, i);
+    prefetchAhead(b, j);
     int order = compareEntries(a[i], b[j]);
     if (order <= 0) {
       merged.push_back(a[i++]);

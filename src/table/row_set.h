@@ -20,6 +20,13 @@
 
 using RowVector = LargeVector<RowEntry>;
 
+// A sorted list's row texts lie scattered over memory: loops over a list fetch the text of the
+// row a little ahead of the one they work on, so that its cache miss overlaps their work.
+inline void prefetchAhead(const RowVector& rows, std::size_t i) {
+  constexpr std::size_t kDistance = 16;
+  if (i + kDistance < rows.size()) __builtin_prefetch(rows[i + kDistance].row);
+}
+
 class RowSet {
  public:
   void insert(Row row) { insert(RowEntry(row)); }
@@ -39,7 +46,10 @@ class RowSet {
   // particular order.
   template <typename Visit>
   void forEachRow(Visit&& visit) const {
-    for (const RowEntry& entry : rows_) visit(rowText(entry.row));
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      prefetchAhead(rows_, i);
+      visit(rowText(rows_[i].row));
+    }
     forEachBlockLine(visit);
   }
 
