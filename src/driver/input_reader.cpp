@@ -1,9 +1,30 @@
 #include "driver/input_reader.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 namespace {
+
+// The first "\n\n" in [begin, end), or nullptr. Eight positions at a time: a byte of
+// (a ^ feeds) | (b ^ feeds) is zero exactly where a "\n" is followed by another.
+const char* findEmptyLine(const char* begin, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  constexpr std::uint64_t kFeeds = kOnes * '\n';
+  const char* at = begin;
+  for (; end - at >= 9; at += 8) {
+    std::uint64_t here, next;
+    std::memcpy(&here, at, 8);
+    std::memcpy(&next, at + 1, 8);
+    std::uint64_t both = (here ^ kFeeds) | (next ^ kFeeds);
+    if (((both - kOnes) & ~both & kHighs) == 0) continue;
+    break;  // a pair lies in these eight positions
+  }
+  for (; end - at >= 2; ++at)
+    if (at[0] == '\n' && at[1] == '\n') return at;
+  return nullptr;
+}
 
 // The end of the run of lines from `pos` (a line start) that ends before the first empty line or
 // at the last "\n" of the input; `pos` itself when that run holds a "\r", which needs the
@@ -12,7 +33,7 @@ std::size_t plainLinesEnd(const char* input, std::size_t pos, std::size_t size) 
   const char* begin = input + pos;
   const char* end = input + size;
   if (*begin == '\n') return pos;
-  const char* blank = static_cast<const char*>(memmem(begin, size - pos, "\n\n", 2));
+  const char* blank = findEmptyLine(begin, end);
   if (blank != nullptr) {
     end = blank + 1;
   } else {
