@@ -1,6 +1,7 @@
 #include "driver/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,23 +54,42 @@ bool sameFile(const FileHandle& a, const FileHandle& b) {
   return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
 }
 
+namespace {
+
+// Maps a regular file when the page after its last byte lies inside the mapping (the file's size
+// is not a multiple of the page size), so that the spare byte is there; else returns false.
+bool mapWholeFile(const FileHandle& file, std::size_t size, FileContent& content) {
+  std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  if (size == 0 || size % page == 0) return false;
+  void* mapped = ::mmap(nullptr, size + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE, file.fd(), 0);
+  if (mapped == MAP_FAILED) return false;
+  content.data = std::shared_ptr<char>(static_cast<char*>(mapped),
+                                       [size](char* data) { ::munmap(data, size + 1); });
+  content.size = size;
+  return true;
+}
+
+}  // namespace
+
 FileContent readWholeFile(const FileHandle& file) {
   FileContent content;
   struct stat info;
   std::size_t capacity = std::size_t{1} << 16;
-  if (::fstat(file.fd(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+  if (::fstat(file.fd(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (mapWholeFile(file, static_cast<std::size_t>(info.st_size), content)) return content;
     capacity = static_cast<std::size_t>(info.st_size) + 1;
-  content.data.reset(static_cast<char*>(allocateLarge(capacity + 1)));
+  }
+  LargeBuffer buffer(static_cast<char*>(allocateLarge(capacity + 1)));
   for (;;) {
     if (content.size == capacity) {
       // The file grew or is not a regular file: make room and go on.
       std::size_t bigger = capacity * 2;
       LargeBuffer grown(static_cast<char*>(allocateLarge(bigger + 1)));
-      std::memcpy(grown.get(), content.data.get(), content.size);
-      content.data = std::move(grown);
+      std::memcpy(grown.get(), buffer.get(), content.size);
+      buffer = std::move(grown);
       capacity = bigger;
     }
-    ssize_t got = ::read(file.fd(), content.data.get() + content.size, capacity - content.size);
+    ssize_t got = ::read(file.fd(), buffer.get() + content.size, capacity - content.size);
     if (got < 0) {
       if (errno == EINTR) continue;
       content.errorNumber = errno;
@@ -78,6 +98,7 @@ FileContent readWholeFile(const FileHandle& file) {
     if (got == 0) break;
     content.size += static_cast<std::size_t>(got);
   }
+  content.data = std::shared_ptr<char>(buffer.release(), LargeFree());
   return content;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "table/large_allocator.h"
@@ -39,9 +40,11 @@ int truncateOutput(const FileHandle& file);
 // Whether two open descriptors are the same file (device and inode).
 bool sameFile(const FileHandle& a, const FileHandle& b);
 
-// The whole content of an open file, with one spare byte after it for the caller.
+// The whole content of an open file, writable, with one spare byte after it for the caller.
+// A regular file is mapped copy-on-write rather than read: its pages come straight from the
+// page cache, and only the few the caller changes are copied.
 struct FileContent {
-  LargeBuffer data;
+  std::shared_ptr<char> data;
   std::size_t size = 0;
   int errorNumber = 0;  // a read failure; data holds what was read before it
 };

@@ -37,7 +37,7 @@ class TableCatalog {
   // Storage for row texts made during the run.
   TextArena& arena() { return arena_; }
   // Keeps a buffer (such as the input file) alive as long as the tables that point into it.
-  void keepBuffer(LargeBuffer buffer) { buffers_.push_back(std::move(buffer)); }
+  void keepBuffer(std::shared_ptr<char> buffer) { buffers_.push_back(std::move(buffer)); }
 
   // Number of derived tables made so far; the next one is "tabl_" and this plus one.
   std::int64_t derivedTableCounter = 0;
@@ -47,5 +47,5 @@ class TableCatalog {
   // Creation indexes of the tables of each name, ascending.
   std::unordered_map<std::string, std::vector<std::size_t>> byName_;
   TextArena arena_;
-  std::vector<LargeBuffer> buffers_;
+  std::vector<std::shared_ptr<char>> buffers_;
 };
