@@ -23,7 +23,7 @@ using RowVector = LargeVector<RowEntry>;
 // A sorted list's row texts lie scattered over memory: loops over a list fetch the text of the
 // row a little ahead of the one they work on, so that its cache miss overlaps their work.
 inline void prefetchAhead(const RowVector& rows, std::size_t i) {
-  constexpr std::size_t kDistance = 16;
+  constexpr std::size_t kDistance = 32;
   if (i + kDistance < rows.size()) __builtin_prefetch(rows[i + kDistance].row);
 }
 
