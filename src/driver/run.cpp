@@ -10,6 +10,7 @@
 #include "query/operator_dispatch.h"
 #include "query/query_evaluator.h"
 #include "table/evaluation_error.h"
+#include "table/quoted.h"
 #include "table/table_catalog.h"
 
 namespace {
@@ -25,13 +26,13 @@ class Reporter {
     raise(status);
   }
   void inputError(const std::string& reason) {
-    error("cannot read input file \"" + paths_.input + "\": " + reason, kExitFileError);
+    error("cannot read input file " + quoted(paths_.input) + ": " + reason, kExitFileError);
     if (paths_.defaulted) out_ << kUsage << '\n';
   }
   void outputError(int errorNumber) {
     if (outputReported_) return;
     outputReported_ = true;
-    error("cannot write output file \"" + paths_.output + "\": " + systemReason(errorNumber),
+    error("cannot write output file " + quoted(paths_.output) + ": " + systemReason(errorNumber),
           kExitFileError);
   }
   void queryError(const std::string& message, std::string_view query, std::size_t position) {
@@ -77,8 +78,8 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
   int inputOpenError = openInput(paths.input, input);
   int outputError = openOutputKeepingContent(paths.output, output);
   if (inputOpenError == 0 && outputError == 0 && sameFile(input, output)) {
-    report.error("input file \"" + paths.input + "\" and output file \"" + paths.output +
-                     "\" are the same file; nothing was written",
+    report.error("input file " + quoted(paths.input) + " and output file " + quoted(paths.output) +
+                     " are the same file; nothing was written",
                  kExitFileError);
     return report.status();
   }
@@ -123,7 +124,7 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
     if (query.empty())
       report.error("the query is empty", kExitQueryError);
     else
-      report.error("the query's result \"" + resultName + "\" names no table", kExitQueryError);
+      report.error("the query's result " + quoted(resultName) + " names no table", kExitQueryError);
     return report.status();
   }
 

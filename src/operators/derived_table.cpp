@@ -1,6 +1,7 @@
 #include "operators/derived_table.h"
 
 #include "table/evaluation_error.h"
+#include "table/quoted.h"
 #include "table/split_fields.h"
 
 std::string nextDerivedTableName(TableCatalog& catalog) {
@@ -40,11 +41,4 @@ TablePair findTablePair(const TableCatalog& catalog, std::string_view operatorNa
   Table& first = findSourceTable(catalog, operatorName, pieces[0]);
   Table& second = findSourceTable(catalog, operatorName, pieces[1]);
   return {&first, &second};
-}
-
-std::string quoted(std::string_view text) {
-  std::string result = "\"";
-  result += text;
-  result += '"';
-  return result;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/quoted.h"
 #include "table/table_catalog.h"
 
 // Advances the catalog's derived-table counter and returns "tabl_" and its new value.
@@ -32,6 +33,3 @@ struct TablePair {
 };
 TablePair findTablePair(const TableCatalog& catalog, std::string_view operatorName,
                         std::string_view arguments);
-
-// A text in double quotes, so that stray spaces show in diagnostics.
-std::string quoted(std::string_view text);
