@@ -11,8 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const Table table = Table::fromSchemaLine("R(a int,b text,true int,a int)");
-  static const std::string_view rows[] = {"1,1,x,2", "x,y,true,false", "", "1,,3", "a,b",
-                                          "10,9,false,true,extra"};
+  static const std::string_view rows[] = {"1,1,x,2", "x,y,true,false",       "", "1,,3",
+                                          "a,b",     "10,9,false,true,extra"};
   std::string_view condition(reinterpret_cast<const char*>(data), size);
   ConditionProgram program(table, condition);
   std::string error;

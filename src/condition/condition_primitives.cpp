@@ -2,7 +2,9 @@
 
 // std::string_view compares bytes as unsigned values, a proper prefix first: text order.
 namespace {
-std::string_view truthWord(bool value) { return value ? kTrue : kFalse; }
+std::string_view truthWord(bool value) {
+  return value ? kTrue : kFalse;
+}
 }  // namespace
 
 std::string_view evalEQ(std::string_view left, std::string_view right) {
@@ -29,4 +31,6 @@ std::string_view evalAND(std::string_view first, std::string_view second) {
 std::string_view evalOR(std::string_view first, std::string_view second) {
   return truthWord(first == kTrue || second == kTrue);
 }
-std::string_view evalNOT(std::string_view operand) { return truthWord(operand == kFalse); }
+std::string_view evalNOT(std::string_view operand) {
+  return truthWord(operand == kFalse);
+}

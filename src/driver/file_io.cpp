@@ -17,7 +17,9 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   return *this;
 }
 
-FileHandle::~FileHandle() { close(); }
+FileHandle::~FileHandle() {
+  close();
+}
 
 int FileHandle::close() {
   if (fd_ < 0) return 0;
@@ -102,4 +104,6 @@ FileContent readWholeFile(const FileHandle& file) {
   return content;
 }
 
-std::string systemReason(int errorNumber) { return std::strerror(errorNumber); }
+std::string systemReason(int errorNumber) {
+  return std::strerror(errorNumber);
+}

@@ -64,8 +64,8 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
   // Rows of the current table that end in a plain "\n" are handed over as whole blocks of lines.
   std::size_t rowBlockStart = 0, rowBlockEnd = 0;
   auto endRowBlock = [&] {
-    if (rowBlockEnd > rowBlockStart) currentTable->rows.insertLines(input + rowBlockStart,
-                                                                    input + rowBlockEnd);
+    if (rowBlockEnd > rowBlockStart)
+      currentTable->rows.insertLines(input + rowBlockStart, input + rowBlockEnd);
     rowBlockStart = rowBlockEnd = 0;
   };
 

@@ -1,5 +1,5 @@
-// The `product` operator: the Cartesian product of two tables, "A,B": every row of A, ",", every row of B,
-// under the columns of A then those of B. Returns the new table's name.
+// The `product` operator: the Cartesian product of two tables, "A,B": every row of A, ",", every
+// row of B, under the columns of A then those of B. Returns the new table's name.
 #pragma once
 
 #include <string>

@@ -20,11 +20,11 @@ std::string rename(TableCatalog& catalog, std::string arguments) {
   Table& target = findSourceTable(catalog, "rename", pieces[0]);
   std::size_t newColumns = pieces.size() - 1;
   if (newColumns > target.columns.size())
-    throw EvaluationError("rename: " + quoted(pieces[0]) + " has " +
-                          std::to_string(target.columns.size()) + " columns, but " +
-                          std::to_string(newColumns) + " new column names were given in " +
-                          quoted(arguments) + "; rename takes rename(T,N(c1,c2,...)) with at most " +
-                          "one new name per column");
+    throw EvaluationError(
+        "rename: " + quoted(pieces[0]) + " has " + std::to_string(target.columns.size()) +
+        " columns, but " + std::to_string(newColumns) + " new column names were given in " +
+        quoted(arguments) + "; rename takes rename(T,N(c1,c2,...)) with at most " +
+        "one new name per column");
 
   pieces[1] = head[1];
   pieces.back().pop_back();  // the ")" that closes the column list

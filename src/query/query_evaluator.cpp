@@ -9,15 +9,15 @@
 namespace {
 
 const std::array<std::string_view, 6> kOperatorNames = {"union",   "minus",  "product",
-                                                         "project", "rename", "select"};
+                                                        "project", "rename", "select"};
 
 // An open call. All the text of open calls lives in one buffer, already normalised: a call that
 // is not an operator occupies "name(" followed by its completed arguments joined by ",", so
 // closing it only appends ")". This keeps the pass linear however deep calls nest.
 struct OpenCall {
   bool isOperator;
-  std::string keyword;       // operator calls only
-  std::size_t start;         // where the call's text begins in the buffer
+  std::string keyword;  // operator calls only
+  std::size_t start;    // where the call's text begins in the buffer
   std::size_t argumentsStart;
   std::size_t keywordPosition;  // in the query text, for diagnostics
 };

@@ -1,9 +1,9 @@
+#include "table/large_allocator.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
-
-#include "table/large_allocator.h"
 
 namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -26,7 +26,9 @@ void* allocateLarge(std::size_t bytes) {
   return block;
 }
 
-void freeLarge(void* block) noexcept { std::free(block); }
+void freeLarge(void* block) noexcept {
+  std::free(block);
+}
 
 std::size_t physicalMemoryBytes() {
   long pages = sysconf(_SC_PHYS_PAGES);

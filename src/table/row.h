@@ -21,7 +21,9 @@ inline std::size_t rowLength(Row row) {
   return static_cast<std::size_t>(static_cast<const char*>(rawmemchr(row, '\n')) - row);
 }
 
-inline std::string_view rowText(Row row) { return {row, rowLength(row)}; }
+inline std::string_view rowText(Row row) {
+  return {row, rowLength(row)};
+}
 
 // Negative, zero or positive as a sorts before, equal to or after b.
 inline int compareRows(Row a, Row b) {
@@ -37,7 +39,9 @@ inline int compareRows(Row a, Row b) {
   }
 }
 
-inline bool rowLess(Row a, Row b) { return compareRows(a, b) < 0; }
+inline bool rowLess(Row a, Row b) {
+  return compareRows(a, b) < 0;
+}
 
 // The first eight bytes of the row as a big-endian number, zero-padded past the text's end.
 // Two rows with different keys are ordered by their keys; equal keys say nothing.

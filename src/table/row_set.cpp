@@ -1,8 +1,8 @@
 #include "table/row_set.h"
 
-#include "table/row_sort.h"
-
 #include <algorithm>
+
+#include "table/row_sort.h"
 
 void RowSet::listBlocks() {
   std::size_t lines = 0;

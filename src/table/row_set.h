@@ -53,7 +53,6 @@ class RowSet {
     forEachBlockLine(visit);
   }
 
-
   // Replaces the content with rows in any order, repeats allowed.
   void assignUnordered(RowVector rows) {
     rows_ = std::move(rows);

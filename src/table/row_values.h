@@ -7,8 +7,7 @@
 
 // Stores the first values of the row into values[0..count) and returns how many it found
 // (fewer than count when the row is short).
-inline std::size_t cutRowValues(std::string_view row, std::size_t count,
-                                std::string_view* values) {
+inline std::size_t cutRowValues(std::string_view row, std::size_t count, std::string_view* values) {
   if (count == 0) return 0;
   // A plain loop: values are short, and a library search per value costs more than it saves.
   std::size_t found = 0;
