@@ -66,8 +66,7 @@ class StepRunner {
     // Equality first looks at the lengths, which mostly settles it without reading the texts.
     if (kind == StepKind::kEQ) return left == right;
     if (kind == StepKind::kNEQ) return left != right;
-    // Text order: string_view compares bytes as unsigned values, a proper prefix first.
-    int order = left.compare(right);
+    int order = compareText(left, right);
     switch (kind) {
       case StepKind::kLT:
         return order < 0;
