@@ -41,6 +41,8 @@ std::string project(TableCatalog& catalog, std::string arguments) {
     throw EvaluationError("project: the list " + quoted(arguments) + " names no column of " +
                           quoted(pieces[0]) + "; " + listColumns(source));
   Table result = makeDerivedTable(name, std::move(columns), std::move(types));
+  RowVector projected;
+  projected.reserve(source.rows.sizeBound());
 
   std::size_t needed = *std::max_element(selection.begin(), selection.end()) + 1;
   std::vector<std::string_view> values(needed);
@@ -66,13 +68,14 @@ std::string project(TableCatalog& catalog, std::string arguments) {
       if (i > 0) text += ',';
       text += values[selection[i]];
     }
-    result.addRow(arena.storeRow(text));
+    projected.emplace_back(arena.storeRow(text));
   });
   if (shortRow != nullptr)
     throw EvaluationError("project: row " + quoted(rowText(shortRow)) + " of table " +
                           quoted(source.name) + " has no value for column " +
                           quoted(source.columns[missingColumn]) + " (column " +
                           std::to_string(missingColumn + 1) + ")");
+  result.rows.assignUnordered(std::move(projected));
   catalog.addTable(std::move(result));
   return name;
 }

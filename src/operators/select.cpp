@@ -22,6 +22,7 @@ std::string select(TableCatalog& catalog, std::string arguments) {
   // the filter runs over the unsorted rows and only what passes gets sorted, when listed.
   bool inOrder = source.rows.isOrdered();
   RowVector kept;
+  kept.reserve(source.rows.sizeBound());
   Row failedRow = nullptr;  // the first row in row order whose evaluation fails
   std::string failure;
   auto filter = [&](std::string_view text) {
@@ -38,7 +39,6 @@ std::string select(TableCatalog& catalog, std::string arguments) {
   };
   if (inOrder) {
     const RowVector& rows = source.rows.ordered();
-    kept.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size() && failedRow == nullptr; ++i) {
       prefetchAhead(rows, i);
       filter(rowText(rows[i].row));

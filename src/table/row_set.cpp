@@ -5,10 +5,7 @@
 #include "table/row_sort.h"
 
 void RowSet::listBlocks() {
-  std::size_t lines = 0;
-  for (const auto& [begin, end] : blocks_)
-    lines += static_cast<std::size_t>(std::count(begin, end, '\n'));
-  rows_.reserve(rows_.size() + lines);
+  rows_.reserve(sizeBound());
   forEachBlockLine([this](std::string_view text) { rows_.emplace_back(text.data()); });
   blocks_.clear();
 }

@@ -9,6 +9,7 @@
 // (forEachRow) never builds a list of a large table.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -82,6 +83,15 @@ class RowSet {
   bool isOrdered() const { return ordered_; }
 
   bool empty() const { return rows_.empty() && blocks_.empty(); }
+
+  // At least the number of distinct rows (repeats not yet removed count). Reserving this much
+  // for a result built from the rows costs nothing untouched and saves regrowing a big list.
+  std::size_t sizeBound() const {
+    std::size_t bound = rows_.size();
+    for (const auto& [begin, end] : blocks_)
+      bound += static_cast<std::size_t>(std::count(begin, end, '\n'));
+    return bound;
+  }
   // The number of distinct rows.
   std::size_t size() { return ordered().size(); }
 
