@@ -50,10 +50,11 @@ std::size_t plainLinesEnd(const char* input, std::size_t pos, std::size_t size) 
 std::string readInput(char* input, std::size_t size, TableCatalog& catalog, OutputBuffer& echo) {
   std::string query;
   std::string header;
-  int blockNumber = 0;  // empty lines read so far
-  int tableBlock = 0;   // the block of the current table
+  // 64-bit counts: a file of billions of empty lines must not overflow them.
+  std::int64_t blockNumber = 0;  // empty lines read so far
+  std::int64_t tableBlock = 0;   // the block of the current table
   Table* currentTable = nullptr;
-  int blankRun = 0;
+  std::int64_t blankRun = 0;
 
   // Most of the echo is the input itself: runs of bytes that pass unchanged go out in one piece.
   std::size_t spanStart = 0;
