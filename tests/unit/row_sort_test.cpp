@@ -70,14 +70,14 @@ struct RandomCase {
   std::size_t maxTail;
 };
 
-std::vector<std::string> randomRows(const RandomCase& spec, std::mt19937& random) {
+std::vector<std::string> randomRows(const RandomCase& shape, std::mt19937& random) {
   std::vector<std::string> texts;
-  texts.reserve(spec.count);
-  for (std::size_t i = 0; i < spec.count; ++i) {
-    const std::string& base = spec.bases[random() % spec.bases.size()];
-    std::string text = base.substr(0, random() % (std::min(spec.maxPrefix, base.size()) + 1));
-    std::size_t tail = random() % (spec.maxTail + 1);
-    for (std::size_t j = 0; j < tail; ++j) text += spec.alphabet[random() % spec.alphabet.size()];
+  texts.reserve(shape.count);
+  for (std::size_t i = 0; i < shape.count; ++i) {
+    const std::string& base = shape.bases[random() % shape.bases.size()];
+    std::string text = base.substr(0, random() % (std::min(shape.maxPrefix, base.size()) + 1));
+    std::size_t tail = random() % (shape.maxTail + 1);
+    for (std::size_t j = 0; j < tail; ++j) text += shape.alphabet[random() % shape.alphabet.size()];
     texts.push_back(std::move(text));
   }
   return texts;
@@ -100,10 +100,10 @@ TEST_P(RowSortRandomTest, MatchesSortAndUnique) {
   std::mt19937 random(2024);
   for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{40},
                             std::size_t{700}, GetParam().count}) {
-    RandomCase spec = GetParam();
-    spec.count = count;
+    RandomCase shape = GetParam();
+    shape.count = count;
     SCOPED_TRACE(std::to_string(count) + " rows");
-    expectSortedUnique(randomRows(spec, random));
+    expectSortedUnique(randomRows(shape, random));
   }
 }
 
