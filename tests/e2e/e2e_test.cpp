@@ -45,19 +45,14 @@
 #include <string>
 #include <vector>
 
+#include "e2e/run_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kCasesRoot = fs::path(RELALG_TEST_DATA) / "e2e" / "cases";
 constexpr auto kTimeout = std::chrono::seconds(10);
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 void writeFile(const fs::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -227,31 +222,6 @@ void expectStandardErrorHolds(const std::string& expected, const std::string& go
   }
 }
 
-// A fresh folder for one run, removed afterwards.
-class RunFolder {
- public:
-  RunFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/relalg-case-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~RunFolder() {
-    std::error_code error;
-    // Make everything removable again (an input made unreadable, for instance).
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path_, error))
-      if (!entry.is_symlink())
-        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
-    fs::remove_all(path_, error);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 void copyExtraFiles(const fs::path& extra, const fs::path& folder) {
   if (!fs::is_directory(extra)) return;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(extra)) {
@@ -303,7 +273,7 @@ TEST_P(FixtureCase, RunsAsExpected) {
     expectedStatus = std::atoi(readFile(caseDir / "expected_status").c_str());
   const bool outputExpected = fs::exists(caseDir / "expected_output");
 
-  RunFolder folder;
+  RunFolder folder("relalg-case");
   copyExtraFiles(caseDir / "extra", folder.path());
   const fs::path inputPath = folder.path() / inputName;
   if (fs::exists(caseDir / "input.txt")) {

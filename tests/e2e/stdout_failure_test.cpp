@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/run_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,13 +29,6 @@ constexpr auto kTimeout = std::chrono::seconds(10);
 
 const std::string kInput = "T\n\nT(a int,b text)\n2,y\n10,x\n";
 const std::string kResult = "T(a int,b text)\n10,x\n2,y\n";
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 struct RunResult {
   bool timedOut = false;
@@ -98,26 +93,6 @@ RunResult runWithStandardOutput(const fs::path& folder, int stdoutFd) {
   return result;
 }
 
-class RunFolder {
- public:
-  RunFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/relalg-stdout-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~RunFolder() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  RunFolder(const RunFolder&) = delete;
-  RunFolder& operator=(const RunFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 struct BrokenOutput {
   const char* name;
   // Opens the descriptor to hand over as standard output; returns -1 on failure.
@@ -143,7 +118,7 @@ int openPipeWithoutReader() {
 class StandardOutputFailure : public testing::TestWithParam<BrokenOutput> {};
 
 TEST_P(StandardOutputFailure, IsReportedAndTheOutputFileGetsTheResult) {
-  RunFolder folder;
+  RunFolder folder("relalg-stdout");
   {
     std::ofstream input(folder.path() / "in.txt", std::ios::binary);
     input << kInput;
