@@ -74,12 +74,6 @@ class RowSet {
     return rows_;
   }
 
-  // Every row at least once, in no particular order. Enough for work whose outcome does not
-  // depend on order or repetition, and cheaper than ordered() on a set not yet sorted.
-  const RowVector& unordered() {
-    if (!blocks_.empty()) listBlocks();
-    return rows_;
-  }
   bool isOrdered() const { return ordered_; }
 
   bool empty() const { return rows_.empty() && blocks_.empty(); }
