@@ -10,6 +10,7 @@
 // one row. Both give the same answer and the same error for every table, row and condition.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,13 @@ class ConditionProgram {
   // message (it names the table and the row where the row is at fault). Allocates nothing for
   // conditions of ordinary size.
   ConditionResult evaluate(std::string_view row, std::string& error) const;
+
+  // The same, for a row whose first values the caller has cut already (see row_values.h):
+  // values[0..found), where found is the smaller of valueCount() and the row's number of values.
+  ConditionResult evaluate(std::string_view row, const std::string_view* values, std::size_t found,
+                           std::string& error) const;
+  // How many leading values of a row the condition may read.
+  std::size_t valueCount() const;
 
  private:
   std::unique_ptr<const ConditionCode> code_;

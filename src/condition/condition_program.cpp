@@ -25,12 +25,12 @@ constexpr std::size_t kInlineSlots = 256;
 // Runs the steps of a compiled condition over one row.
 class StepRunner {
  public:
+  // values[0..found) are the row's first values, found <= code.valueCount.
   StepRunner(const ConditionCode& code, std::string_view row, std::string& error,
-             std::string_view* values, std::uint8_t* slots)
-      : code_(code), row_(row), error_(error), values_(values), slots_(slots) {}
+             const std::string_view* values, std::size_t found, std::uint8_t* slots)
+      : code_(code), row_(row), error_(error), values_(values), slots_(slots), found_(found) {}
 
   ConditionResult run() {
-    found_ = code_.valueCount == 0 ? 0 : cutRowValues(row_, code_.valueCount, values_);
     slots_[kFalseSlot] = 0;
     slots_[kTrueSlot] = 1;
     for (const Step& step : code_.steps) {
@@ -118,28 +118,42 @@ class StepRunner {
   const ConditionCode& code_;
   std::string_view row_;
   std::string& error_;
-  std::string_view* values_;
+  const std::string_view* values_;
   std::uint8_t* slots_;
-  std::size_t found_ = 0;
+  std::size_t found_;
   // The texts built from patterns for the two sides of a comparison; made only when needed.
   std::optional<std::array<std::string, 2>> builtTexts_;
 };
 
 }  // namespace
 
+std::size_t ConditionProgram::valueCount() const {
+  return code_->valueCount;
+}
+
 ConditionResult ConditionProgram::evaluate(std::string_view row, std::string& error) const {
+  const ConditionCode& code = *code_;
+  if (code.valueCount <= kInlineValues) {
+    // Left uninitialised: only the values that cutting the row found are read.
+    alignas(std::string_view) unsigned char storage[kInlineValues * sizeof(std::string_view)];
+    auto* values = reinterpret_cast<std::string_view*>(storage);
+    return evaluate(row, values, cutRowValues(row, code.valueCount, values), error);
+  }
+  std::vector<std::string_view> values(code.valueCount);
+  return evaluate(row, values.data(), cutRowValues(row, code.valueCount, values.data()), error);
+}
+
+ConditionResult ConditionProgram::evaluate(std::string_view row, const std::string_view* values,
+                                           std::size_t found, std::string& error) const {
   const ConditionCode& code = *code_;
   if (code.steps.empty())
     return code.resultSlot == kTrueSlot ? ConditionResult::kTrue : ConditionResult::kFalse;
-  if (code.valueCount <= kInlineValues && code.slotCount <= kInlineSlots) {
-    // Left uninitialised, as clearing them would cost more than the steps: a value is read only
-    // below the count that cutting the row found, and a slot only after its step wrote it.
-    alignas(std::string_view) unsigned char valueStorage[kInlineValues * sizeof(std::string_view)];
+  if (code.slotCount <= kInlineSlots) {
+    // Left uninitialised, as clearing them would cost more than the steps: a slot is read only
+    // after its step wrote it.
     std::uint8_t slots[kInlineSlots];
-    return StepRunner(code, row, error, reinterpret_cast<std::string_view*>(valueStorage), slots)
-        .run();
+    return StepRunner(code, row, error, values, found, slots).run();
   }
-  std::vector<std::string_view> values(code.valueCount);
   std::vector<std::uint8_t> slots(code.slotCount);
-  return StepRunner(code, row, error, values.data(), slots.data()).run();
+  return StepRunner(code, row, error, values, found, slots.data()).run();
 }

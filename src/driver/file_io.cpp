@@ -65,6 +65,11 @@ bool mapWholeFile(const FileHandle& file, std::size_t size, FileContent& content
   if (size == 0 || size % page == 0) return false;
   void* mapped = ::mmap(nullptr, size + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE, file.fd(), 0);
   if (mapped == MAP_FAILED) return false;
+#ifdef MADV_POPULATE_READ
+  // Maps the file's cached pages in one call rather than on a fault every few pages. Only a
+  // speed-up: where the system cannot do it, the pages are mapped as they are first read.
+  ::madvise(mapped, size + 1, MADV_POPULATE_READ);
+#endif
   content.data = std::shared_ptr<char>(static_cast<char*>(mapped),
                                        [size](char* data) { ::munmap(data, size + 1); });
   content.size = size;

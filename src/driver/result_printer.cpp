@@ -12,11 +12,10 @@ void writeTable(Table& table, std::string_view name, OutputBuffer& out) {
     out.append(table.types[i]);
   }
   out.append(")\n");
-  const RowVector& rows = table.rows.ordered();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    prefetchAhead(rows, i);
-    out.append(std::string_view(rows[i].row, rowLength(rows[i].row) + 1));
-  }
+  // Each row text is followed by its '\n'.
+  table.rows.forEachOrderedRow([&out](std::string_view text) {
+    out.append({text.data(), text.size() + 1});
+  });
 }
 
 }  // namespace

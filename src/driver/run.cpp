@@ -7,6 +7,7 @@
 #include "driver/input_reader.h"
 #include "driver/output_buffer.h"
 #include "driver/result_printer.h"
+#include "query/list_release.h"
 #include "query/operator_dispatch.h"
 #include "query/query_evaluator.h"
 #include "table/evaluation_error.h"
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr std::size_t kContextWidth = 60;
+// Input tables of at least this many bytes give their sorted lists back once the rest of the
+// query no longer names them.
+constexpr std::size_t kReleasableListBytes = std::size_t{1} << 20;
 
 class Reporter {
  public:
@@ -109,9 +113,15 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
 
   std::string resultName;
   try {
-    resultName = evaluateQuery(query, [&](std::string_view keyword, std::string arguments) {
-      return runOperator(catalog, keyword, std::move(arguments));
-    });
+    ListReleaser releaser(catalog, query, kReleasableListBytes);
+    resultName = evaluateQuery(
+        query,
+        [&](std::string_view keyword, std::string arguments) {
+          return runOperator(catalog, keyword, std::move(arguments));
+        },
+        [&](std::size_t position, std::string_view pending) {
+          releaser.afterOperator(position, pending);
+        });
   } catch (const EvaluationError& error) {
     report.queryError(error.what(), query, error.position);
     return report.status();

@@ -30,7 +30,8 @@ bool isOperatorName(std::string_view token) {
   return false;
 }
 
-std::string evaluateQuery(std::string_view query, const OperatorRunner& runOperator) {
+std::string evaluateQuery(std::string_view query, const OperatorRunner& runOperator,
+                          const OperatorObserver& afterOperator) {
   std::string buffer;
   std::size_t tokenStart = 0;  // the current token is buffer[tokenStart, end)
   std::vector<OpenCall> calls;
@@ -75,6 +76,7 @@ std::string evaluateQuery(std::string_view query, const OperatorRunner& runOpera
         }
         buffer.resize(call.start);
         buffer += result;
+        if (afterOperator) afterOperator(at, buffer);
       }
       tokenStart = call.start;
     } else {

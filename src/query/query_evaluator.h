@@ -8,6 +8,7 @@
 // no trimming and truth words in place of operator results.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,12 @@ using OperatorRunner = std::function<std::string(std::string_view keyword, std::
 
 bool isOperatorName(std::string_view token);
 
+// Called after each operator call with the position of its ")" in the query and the text of the
+// calls still open, which holds the call's result name.
+using OperatorObserver = std::function<void(std::size_t position, std::string_view pending)>;
+
 // Returns the text left in the current token at the end: normally the name of the table the
 // outermost call produced. Throws EvaluationError for a ")" with no open call, and passes on the
 // errors of the operators, placed at the failing call's keyword.
-std::string evaluateQuery(std::string_view query, const OperatorRunner& runOperator);
+std::string evaluateQuery(std::string_view query, const OperatorRunner& runOperator,
+                          const OperatorObserver& afterOperator = {});

@@ -1,16 +1,37 @@
 #include "table/row_set.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "table/row_sort.h"
 
+void RowSet::clear() {
+  rows_ = RowVector();
+  blocks_.clear();
+  view_ = View();
+  listedLines_.clear();
+  ordered_ = true;
+}
+
 void RowSet::listBlocks() {
+  // A list made of the lines alone can be given back and made again.
+  if (rows_.empty()) listedLines_ = blocks_;
   rows_.reserve(sizeBound());
-  forEachBlockLine([this](std::string_view text) { rows_.emplace_back(text.data()); });
+  RowSlice(nullptr, 0, 0, nullptr, blocks_).forEachRow([this](std::string_view text) {
+    rows_.emplace_back(text.data());
+  });
   blocks_.clear();
 }
 
 void RowSet::normalize() {
+  if (view_.list != nullptr) {
+    RowVector rows;
+    rows.reserve(view_.count);
+    whole().forEachListed([&rows](std::size_t, const RowEntry& entry) { rows.push_back(entry); });
+    assignOrdered(std::move(rows));
+    return;
+  }
   if (!blocks_.empty()) listBlocks();
   // Rows that arrive in order (a sorted input file) need no sort.
   bool sorted = true;
@@ -18,4 +39,98 @@ void RowSet::normalize() {
     sorted = entryLess(rows_[i - 1], rows_[i]);
   if (!sorted) sortUniqueRows(rows_);
   ordered_ = true;
+}
+
+void RowSet::assignView(RowSet& source, RowBits bits, std::size_t count) {
+  ListedRows rows = source.listed();
+  View view{rows.list, rows.size, std::move(bits), count};
+  source.pinned_ = true;
+  clear();
+  view_ = std::move(view);
+}
+
+std::size_t RowSet::lineBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [begin, end] : blocks_) bytes += static_cast<std::size_t>(end - begin);
+  for (const auto& [begin, end] : listedLines_) bytes += static_cast<std::size_t>(end - begin);
+  return bytes;
+}
+
+void RowSet::releaseList() {
+  if (!canReleaseList()) return;
+  blocks_ = std::move(listedLines_);
+  listedLines_.clear();
+  rows_ = RowVector();
+  ordered_ = false;
+}
+
+namespace {
+
+// The number of '\n' in [begin, end), eight bytes at a time.
+std::size_t countLineFeeds(const char* begin, const char* end) {
+  constexpr std::uint64_t kLows = 0x7f7f7f7f7f7f7f7fu;
+  constexpr std::uint64_t kFeeds = 0x0101010101010101u * '\n';
+  std::size_t count = 0;
+  const char* at = begin;
+  for (; end - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    word ^= kFeeds;
+    // One in the low bit of each zero byte, summed into the top byte by the multiplication.
+    std::uint64_t zeros = (~(((word & kLows) + kLows) | word | kLows)) >> 7;
+    count += static_cast<std::size_t>((zeros * 0x0101010101010101u) >> 56);
+  }
+  return count + static_cast<std::size_t>(std::count(at, end, '\n'));
+}
+
+}  // namespace
+
+std::size_t RowSlice::sizeBound() const {
+  std::size_t bound = 0;
+  if (bits_ == nullptr) {
+    bound = to_ - from_;
+  } else {
+    forEachListed([&bound](std::size_t, const RowEntry&) { ++bound; });
+  }
+  for (const auto& [begin, end] : blocks_) bound += countLineFeeds(begin, end);
+  return bound;
+}
+
+std::vector<RowSlice> RowSet::slices(std::size_t count) const {
+  if (count < 2) return {whole()};
+  // What the set lists is cut by entries at multiples of 64 (so that the shares' bits of a
+  // bitmap never share a word), the blocks by bytes at line starts, each into `count` shares.
+  ListedRows listedRows = listed();
+  std::size_t blockBytes = 0;
+  for (const auto& [begin, end] : blocks_) blockBytes += static_cast<std::size_t>(end - begin);
+  std::vector<RowSlice> slices;
+  std::size_t blockIndex = 0;
+  const char* blockAt = blocks_.empty() ? nullptr : blocks_[0].first;
+  auto listCut = [&](std::size_t share) {
+    if (share == count) return listedRows.size;
+    return std::min(listedRows.size, listedRows.size * share / count / 64 * 64);
+  };
+  for (std::size_t share = 0; share < count; ++share) {
+    std::vector<LineBlock> blocks;
+    std::size_t wanted = share + 1 == count ? blockBytes : blockBytes / count;
+    while (wanted > 0 && blockIndex < blocks_.size()) {
+      const char* end = blocks_[blockIndex].second;
+      std::size_t left = static_cast<std::size_t>(end - blockAt);
+      if (left > wanted) {
+        // Cut after the line end at or after the wanted size.
+        const char* feed =
+            static_cast<const char*>(std::memchr(blockAt + wanted - 1, '\n', left - wanted + 1));
+        end = feed + 1;
+      }
+      blocks.emplace_back(blockAt, end);
+      std::size_t taken = static_cast<std::size_t>(end - blockAt);
+      wanted = taken >= wanted ? 0 : wanted - taken;
+      blockAt = end;
+      if (blockAt == blocks_[blockIndex].second && ++blockIndex < blocks_.size())
+        blockAt = blocks_[blockIndex].first;
+    }
+    slices.emplace_back(listedRows.list, listCut(share), listCut(share + 1), listedRows.bits,
+                        std::move(blocks));
+  }
+  return slices;
 }

@@ -6,11 +6,18 @@
 //
 // Rows read from a file can be given as whole blocks of lines (insertLines): a block stays as
 // it is until the rows are listed, so that work which only needs to visit each row once
-// (forEachRow) never builds a list of a large table.
+// (forEachRow) never builds a list of a large table. Such a set can also give its list back
+// (releaseList) and make it again when it is next listed.
+//
+// A set can also be a view: the entries of another set's list that a bitmap keeps. Filters of
+// an ordered set (select, minus) make their results that way, at one bit per row of the source
+// instead of a list of their own; the view turns into a list only when something lists it.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -18,6 +25,7 @@
 
 #include "table/large_allocator.h"
 #include "table/row.h"
+#include "table/row_values.h"
 
 using RowVector = LargeVector<RowEntry>;
 
@@ -28,70 +36,54 @@ inline void prefetchAhead(const RowVector& rows, std::size_t i) {
   if (i + kDistance < rows.size()) __builtin_prefetch(rows[i + kDistance].row);
 }
 
-class RowSet {
+// Lines of text held as they were read: [first, second), every line ending with '\n'.
+using LineBlock = std::pair<const char*, const char*>;
+
+// Which entries of a list a view keeps: entry i when bit i % 64 of word i / 64 is set.
+using RowBits = std::vector<std::uint64_t>;
+
+// Some of the rows of a set: a range of its list (only the entries a bitmap keeps, when there
+// is one) and blocks of its lines.
+class RowSlice {
  public:
-  void insert(Row row) { insert(RowEntry(row)); }
-  void insert(RowEntry entry) {
-    if (ordered_ && !rows_.empty() && !entryLess(rows_.back(), entry)) ordered_ = false;
-    rows_.push_back(entry);
+  RowSlice(const RowEntry* list, std::size_t from, std::size_t to, const std::uint64_t* bits,
+           std::vector<LineBlock> blocks)
+      : list_(list), from_(from), to_(to), bits_(bits), blocks_(std::move(blocks)) {}
+
+  // Calls visit(i, entry) for the kept list entries in list order, i being the entry's index in
+  // the whole list.
+  template <typename Visit>
+  void forEachListed(Visit&& visit) const {
+    if (bits_ == nullptr) {
+      for (std::size_t i = from_; i < to_; ++i) {
+        prefetchAhead(i);
+        visit(i, list_[i]);
+      }
+      return;
+    }
+    // Fetch ahead only the entries the bitmap keeps, each once.
+    std::size_t prefetched = from_;
+    for (std::size_t base = from_ / 64 * 64; base < to_; base += 64) {
+      std::uint64_t word = bits_[base / 64];
+      if (base < from_) word &= ~std::uint64_t{0} << (from_ - base);
+      if (to_ - base < 64) word &= (std::uint64_t{1} << (to_ - base)) - 1;
+      for (; word != 0; word &= word - 1) {
+        std::size_t i = base + static_cast<std::size_t>(std::countr_zero(word));
+        for (std::size_t ahead = std::min(to_, i + kPrefetchDistance); prefetched < ahead;
+             ++prefetched) {
+          if (bits_[prefetched / 64] >> (prefetched % 64) & 1)
+            __builtin_prefetch(list_[prefetched].row);
+        }
+        visit(i, list_[i]);
+      }
+    }
   }
 
-  // Inserts every line of [begin, end) as a row; each line ends with '\n', the last one too.
-  void insertLines(const char* begin, const char* end) {
-    if (begin == end) return;
-    blocks_.emplace_back(begin, end);
-    ordered_ = false;
-  }
-
-  // Calls visit(text) with the text of every row (its data() is the Row) at least once, in no
-  // particular order.
+  // Calls visit(text) with the text of every row (its data() is the Row): the list's in order,
+  // then the blocks' lines.
   template <typename Visit>
   void forEachRow(Visit&& visit) const {
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-      prefetchAhead(rows_, i);
-      visit(rowText(rows_[i].row));
-    }
-    forEachBlockLine(visit);
-  }
-
-  // Replaces the content with rows in any order, repeats allowed.
-  void assignUnordered(RowVector rows) {
-    rows_ = std::move(rows);
-    blocks_.clear();
-    ordered_ = rows_.size() < 2;
-  }
-
-  // Replaces the content with rows that are strictly ascending in row order.
-  void assignOrdered(RowVector rows) {
-    rows_ = std::move(rows);
-    blocks_.clear();
-    ordered_ = true;
-  }
-
-  // Every row once, in row order.
-  const RowVector& ordered() {
-    if (!ordered_) normalize();
-    return rows_;
-  }
-
-  bool isOrdered() const { return ordered_; }
-
-  bool empty() const { return rows_.empty() && blocks_.empty(); }
-
-  // At least the number of distinct rows (repeats not yet removed count). Reserving this much
-  // for a result built from the rows costs nothing untouched and saves regrowing a big list.
-  std::size_t sizeBound() const {
-    std::size_t bound = rows_.size();
-    for (const auto& [begin, end] : blocks_)
-      bound += static_cast<std::size_t>(std::count(begin, end, '\n'));
-    return bound;
-  }
-  // The number of distinct rows.
-  std::size_t size() { return ordered().size(); }
-
- private:
-  template <typename Visit>
-  void forEachBlockLine(Visit&& visit) const {
+    forEachListed([&](std::size_t, const RowEntry& entry) { visit(rowText(entry.row)); });
     for (const auto& [begin, end] : blocks_) {
       for (const char* line = begin; line != end;) {
         const char* feed = static_cast<const char*>(std::memchr(line, '\n', end - line));
@@ -100,10 +92,166 @@ class RowSet {
       }
     }
   }
+
+  // The same with the row's first values cut: visit(text, values, found), values[0..found),
+  // found <= count (see row_values.h).
+  template <typename Visit>
+  void forEachRowWithValues(std::size_t count, Visit&& visit) const {
+    std::vector<std::string_view> values(count);
+    forEachListed([&](std::size_t, const RowEntry& entry) {
+      std::string_view text = rowText(entry.row);
+      visit(text, static_cast<const std::string_view*>(values.data()),
+            cutRowValues(text, count, values.data()));
+    });
+    for (const auto& [begin, end] : blocks_)
+      forEachLineWithValues(begin, end, count, values.data(), visit);
+  }
+
+  // At least the number of distinct rows; see RowSet::sizeBound.
+  std::size_t sizeBound() const;
+
+ private:
+  // A list's row texts lie scattered over memory: fetch the text of a row a little ahead of the
+  // one being visited, so that its cache miss overlaps the work.
+  static constexpr std::size_t kPrefetchDistance = 32;
+  void prefetchAhead(std::size_t i) const {
+    if (i + kPrefetchDistance < to_) __builtin_prefetch(list_[i + kPrefetchDistance].row);
+  }
+
+  const RowEntry* list_;
+  std::size_t from_, to_;
+  const std::uint64_t* bits_;
+  std::vector<LineBlock> blocks_;
+};
+
+// The entries an ordered set lists, without making a list of a view: entries [0, size) of
+// `list`, only those whose bit is set when bits is not null.
+struct ListedRows {
+  const RowEntry* list;
+  std::size_t size;
+  const std::uint64_t* bits;
+};
+
+class RowSet {
+ public:
+  RowSet() = default;
+  // Views point into lists by address: a set is moved, never copied.
+  RowSet(RowSet&&) noexcept = default;
+  RowSet& operator=(RowSet&&) noexcept = default;
+  RowSet(const RowSet&) = delete;
+  RowSet& operator=(const RowSet&) = delete;
+
+  void insert(Row row) { insert(RowEntry(row)); }
+  void insert(RowEntry entry) {
+    if (view_.list != nullptr) ordered();
+    if (ordered_ && !rows_.empty() && !entryLess(rows_.back(), entry)) ordered_ = false;
+    rows_.push_back(entry);
+  }
+
+  // Inserts every line of [begin, end) as a row; each line ends with '\n', the last one too.
+  void insertLines(const char* begin, const char* end) {
+    if (begin == end) return;
+    if (view_.list != nullptr) ordered();
+    blocks_.emplace_back(begin, end);
+    ordered_ = false;
+  }
+
+  // Calls visit(text) with the text of every row (its data() is the Row) at least once, in no
+  // particular order.
+  template <typename Visit>
+  void forEachRow(Visit&& visit) const {
+    whole().forEachRow(visit);
+  }
+
+  // Calls visit(text, values, found) for every row at least once, in no particular order, with
+  // the row's first values cut into values[0..found), found <= count (see row_values.h).
+  template <typename Visit>
+  void forEachRowWithValues(std::size_t count, Visit&& visit) const {
+    whole().forEachRowWithValues(count, visit);
+  }
+
+  // Calls visit(text) for every row once, in row order, without making a list of a view.
+  template <typename Visit>
+  void forEachOrderedRow(Visit&& visit) {
+    if (!ordered_) normalize();
+    whole().forEachRow(visit);
+  }
+
+  // The rows in at most `count` shares of similar size, to visit on several threads. The shares
+  // of an ordered set are consecutive ranges of what it lists, cut at multiples of 64 entries.
+  std::vector<RowSlice> slices(std::size_t count) const;
+
+  // Replaces the content with rows in any order, repeats allowed.
+  void assignUnordered(RowVector rows) {
+    clear();
+    rows_ = std::move(rows);
+    ordered_ = rows_.size() < 2;
+  }
+
+  // Replaces the content with rows that are strictly ascending in row order.
+  void assignOrdered(RowVector rows) {
+    clear();
+    rows_ = std::move(rows);
+  }
+
+  // Replaces the content with the entries of source.listed() that `bits` keeps (`count` of
+  // them). The source's list must then stay as it is: it is never released.
+  void assignView(RowSet& source, RowBits bits, std::size_t count);
+
+  // For an ordered set: what it lists (see ListedRows).
+  ListedRows listed() const {
+    if (view_.list != nullptr) return {view_.list, view_.size, view_.bits.data()};
+    return {rows_.data(), rows_.size(), nullptr};
+  }
+
+  // Every row once, in row order. A view becomes a list of its own.
+  const RowVector& ordered() {
+    if (!ordered_ || view_.list != nullptr) normalize();
+    return rows_;
+  }
+
+  bool isOrdered() const { return ordered_; }
+
+  bool empty() const { return rows_.empty() && blocks_.empty() && view_.count == 0; }
+
+  // At least the number of distinct rows (repeats not yet removed count). Reserving this much
+  // for a result built from the rows costs nothing untouched and saves regrowing a big list.
+  std::size_t sizeBound() const {
+    return view_.list != nullptr ? view_.count : whole().sizeBound();
+  }
+  // The number of distinct rows.
+  std::size_t size() { return view_.list != nullptr ? view_.count : ordered().size(); }
+
+  // True when the list was made from lines alone and nothing views it: releaseList can then
+  // give it back and the set lists the lines again when it must.
+  bool canReleaseList() const { return !listedLines_.empty() && !pinned_; }
+  // Frees the list when canReleaseList(); the set keeps the same rows.
+  void releaseList();
+  // The size of the lines the set holds as read from a file, listed or not.
+  std::size_t lineBytes() const;
+
+ private:
+  struct View {
+    const RowEntry* list = nullptr;
+    std::size_t size = 0;
+    RowBits bits;
+    std::size_t count = 0;
+  };
+
+  RowSlice whole() const {
+    ListedRows rows = listed();
+    return RowSlice(rows.list, 0, rows.size, rows.bits, blocks_);
+  }
+  void clear();
   void normalize();
   void listBlocks();
 
   RowVector rows_;
-  std::vector<std::pair<const char*, const char*>> blocks_;
+  std::vector<LineBlock> blocks_;
+  View view_;
+  // The lines the list was made from, while it can be made again from them.
+  std::vector<LineBlock> listedLines_;
   bool ordered_ = true;
+  // A view refers to the list.
+  bool pinned_ = false;
 };

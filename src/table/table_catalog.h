@@ -33,6 +33,7 @@ class TableCatalog {
 
   std::size_t tableCount() const { return tables_.size(); }
   const Table& tableAt(std::size_t index) const { return *tables_[index]; }
+  Table& tableAt(std::size_t index) { return *tables_[index]; }
 
   // Storage for row texts made during the run.
   TextArena& arena() { return arena_; }

@@ -31,6 +31,7 @@
 
 #include "differential/sqlite_database.h"
 #include "driver/run.h"
+#include "query/list_release.h"
 #include "query/operator_dispatch.h"
 #include "query/query_evaluator.h"
 #include "table/evaluation_error.h"
@@ -561,12 +562,26 @@ RelalgResult evaluateInProcess(const std::vector<InputTable>& tables, const std:
     table.columns = input.columns;
     table.types = input.types;
     Table& added = catalog.addTable(std::move(table));
-    for (const auto& row : input.rows) added.addRow(catalog.arena().storeRow(join(row, ",")));
+    // One block of lines, as the input reader hands rows over.
+    std::string lines;
+    for (const auto& row : input.rows) lines += join(row, ",") + "\n";
+    if (lines.empty()) continue;
+    std::shared_ptr<char> block(new char[lines.size()], std::default_delete<char[]>());
+    std::copy(lines.begin(), lines.end(), block.get());
+    added.rows.insertLines(block.get(), block.get() + lines.size());
+    catalog.keepBuffer(block);
   }
+  // Every input table gives its sorted list back as soon as the query no longer names it.
+  ListReleaser releaser(catalog, query, 0);
   try {
-    result.name = evaluateQuery(query, [&](std::string_view keyword, std::string arguments) {
-      return runOperator(catalog, keyword, std::move(arguments));
-    });
+    result.name = evaluateQuery(
+        query,
+        [&](std::string_view keyword, std::string arguments) {
+          return runOperator(catalog, keyword, std::move(arguments));
+        },
+        [&](std::size_t position, std::string_view pending) {
+          releaser.afterOperator(position, pending);
+        });
   } catch (const EvaluationError& error) {
     result.error = error.what();
     return result;

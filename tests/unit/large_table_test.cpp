@@ -1,0 +1,188 @@
+// Operators on tables large enough to be split into shares on several threads, and the release
+// of input tables' sorted lists: results must equal a plain reference computation, errors must
+// name the first failing row in row order wherever it falls, and a released list must come back
+// the same.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "query/list_release.h"
+#include "query/operator_dispatch.h"
+#include "query/query_evaluator.h"
+#include "table/evaluation_error.h"
+#include "table/table_catalog.h"
+
+namespace {
+
+// Enough rows for several shares.
+constexpr int kRows = 300000;
+
+// Row i of the big tables: "k<number>,<i%7>,<number%13>", so rows repeat and columns vary.
+std::string bigRow(long i, long salt) {
+  long key = (i * 7919 + salt) % 50021;
+  std::string row = "k";
+  row += std::to_string(key);
+  row += ',';
+  row += std::to_string(i % 7);
+  row += ',';
+  row += std::to_string((i + salt) % 13);
+  return row;
+}
+
+class LargeTableTest : public testing::Test {
+ protected:
+  // Adds a table whose rows are one block of lines, as the input reader hands them over.
+  Table& addLines(const std::string& schema, const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) text += row + '\n';
+    std::shared_ptr<char> buffer(new char[text.size() + 1], std::default_delete<char[]>());
+    std::copy(text.begin(), text.end(), buffer.get());
+    Table& table = catalog.addTable(Table::fromSchemaLine(schema));
+    table.rows.insertLines(buffer.get(), buffer.get() + text.size());
+    catalog.keepBuffer(buffer);
+    return table;
+  }
+
+  std::vector<std::string> bigRows(int salt) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < kRows; ++i) rows.push_back(bigRow(i, salt));
+    return rows;
+  }
+
+  std::vector<std::string> run(const std::string& query, std::size_t releaseFrom = 0) {
+    ListReleaser releaser(catalog, query, releaseFrom);
+    std::string name = evaluateQuery(
+        query,
+        [&](std::string_view keyword, std::string arguments) {
+          return runOperator(catalog, keyword, std::move(arguments));
+        },
+        [&](std::size_t position, std::string_view pending) {
+          releaser.afterOperator(position, pending);
+        });
+    std::vector<std::string> rows;
+    catalog.findLatestTable(name)->rows.forEachOrderedRow(
+        [&](std::string_view text) { rows.emplace_back(text); });
+    return rows;
+  }
+
+  std::string errorOf(const std::string& query) {
+    try {
+      run(query);
+    } catch (const EvaluationError& error) {
+      return error.what();
+    }
+    return "no error";
+  }
+
+  TableCatalog catalog;
+};
+
+std::vector<std::string> sorted(const std::set<std::string>& rows) {
+  return {rows.begin(), rows.end()};
+}
+
+TEST_F(LargeTableTest, OperatorsOverSharesMatchAPlainComputation) {
+  std::vector<std::string> r = bigRows(1), s = bigRows(2);
+  addLines("R(a text,b text,c text)", r);
+  addLines("S(a text,b text,c text)", s);
+  std::set<std::string> rSet(r.begin(), r.end()), sSet(s.begin(), s.end());
+
+  std::set<std::string> selected, projected, unionRows = rSet, minusRows, selectedMinus;
+  unionRows.insert(sSet.begin(), sSet.end());
+  for (const std::string& row : rSet) {
+    std::string b = row.substr(row.find(',') + 1, 1);
+    if (b < "3") selected.insert(row);
+    projected.insert(row.substr(row.find(',') + 1));
+    if (!sSet.count(row)) {
+      minusRows.insert(row);
+      if (b < "3") selectedMinus.insert(row);
+    }
+  }
+  // The select runs over the unsorted lines first; after union and minus have sorted R, the
+  // select over the minus's result filters a view.
+  EXPECT_EQ(run("select(R,LT(b,3))"), sorted(selected));
+  EXPECT_EQ(run("project(R,b,c)"), sorted(projected));
+  EXPECT_EQ(run("union(R,S)"), sorted(unionRows));
+  EXPECT_EQ(run("minus(R,S)"), sorted(minusRows));
+  EXPECT_EQ(run("select(minus(R,S),LT(b,3))"), sorted(selectedMinus));
+  EXPECT_EQ(run("project(select(minus(R,S),LT(b,3)),b,c)").size(), [&] {
+    std::set<std::string> cut;
+    for (const std::string& row : selectedMinus) cut.insert(row.substr(row.find(',') + 1));
+    return cut.size();
+  }());
+  // The sorted R again: the list itself, and a select over it.
+  EXPECT_EQ(run("R"), sorted(rSet));
+  EXPECT_EQ(run("select(R,LT(b,3))"), sorted(selected));
+}
+
+TEST_F(LargeTableTest, ErrorsNameTheFirstFailingRowInRowOrder) {
+  // Short rows near both ends of the file: the least of them in row order is reported, whichever
+  // share finds it.
+  std::vector<std::string> rows = bigRows(3);
+  rows[10] = "zz";
+  rows[kRows - 10] = "k9";
+  rows[kRows / 2] = "m";
+  addLines("R(a text,b text,c text)", rows);
+  EXPECT_EQ(errorOf("select(R,EQ(c,1))"),
+            "select: row \"k9\" of table \"R\" has no value for column \"c\"");
+  EXPECT_EQ(errorOf("project(R,c)"),
+            "project: row \"k9\" of table \"R\" has no value for column \"c\" (column 3)");
+  // The same over the sorted list (union sorts R) and over a view of it.
+  EXPECT_EQ(run("union(R,R)").size(), std::set<std::string>(rows.begin(), rows.end()).size());
+  EXPECT_EQ(errorOf("select(R,EQ(c,1))"),
+            "select: row \"k9\" of table \"R\" has no value for column \"c\"");
+  EXPECT_EQ(errorOf("select(minus(R,select(R,false)),EQ(c,1))"),
+            "select: row \"k9\" of table \"tabl_6\" has no value for column \"c\"");
+}
+
+TEST_F(LargeTableTest, ListsAreReleasedOnceTheQueryNoLongerNamesTheTable) {
+  Table& r = addLines("R(a text)", {"x", "y"});
+  Table& s = addLines("S(a text)", {"y", "z"});
+  auto listBoth = [&] {
+    r.rows.ordered();
+    s.rows.ordered();
+  };
+  // Positions are those of a ")" in the query.
+  const std::string query = "union(minus(R,S),select( R,OR(EQ(a,SS),true)))";
+  ListReleaser releaser(catalog, query, 0);
+  listBoth();
+  releaser.afterOperator(query.find(')'), "union(tabl_1");
+  // R is named again later (leading spaces do not count); S is not: "SS" is no mention of it.
+  EXPECT_TRUE(r.rows.canReleaseList());
+  EXPECT_FALSE(s.rows.canReleaseList());
+  releaser.afterOperator(query.size() - 1, "");
+  EXPECT_FALSE(r.rows.canReleaseList());
+
+  // A name waiting in the text of an open call keeps the list.
+  listBoth();
+  releaser.afterOperator(query.size() - 1, "union(S,tabl_2");
+  EXPECT_TRUE(s.rows.canReleaseList());
+  EXPECT_FALSE(r.rows.canReleaseList());
+
+  // Tables below the size limit are not watched.
+  ListReleaser sparing(catalog, query, 1000);
+  listBoth();
+  sparing.afterOperator(query.size() - 1, "");
+  EXPECT_TRUE(r.rows.canReleaseList());
+}
+
+TEST_F(LargeTableTest, ReleasedListsComeBackTheSame) {
+  std::vector<std::string> r = bigRows(4), s = bigRows(5);
+  addLines("R(a text,b text,c text)", r);
+  addLines("S(a text,b text,c text)", s);
+  std::set<std::string> rSet(r.begin(), r.end()), sSet(s.begin(), s.end());
+  std::set<std::string> unionRows = rSet, minusRows;
+  unionRows.insert(sSet.begin(), sSet.end());
+  for (const std::string& row : sSet)
+    if (!rSet.count(row)) minusRows.insert(row);
+  // Each query lists R and S, and gives the lists back when done; the next lists them again.
+  EXPECT_EQ(run("union(R,S)"), sorted(unionRows));
+  EXPECT_EQ(run("minus(S,R)"), sorted(minusRows));
+  EXPECT_EQ(run("union(minus(S,R),R)"), sorted(unionRows));
+  EXPECT_EQ(run("R"), sorted(rSet));
+}
+
+}  // namespace
