@@ -73,6 +73,7 @@ bool mapWholeFile(const FileHandle& file, std::size_t size, FileContent& content
   content.data = std::shared_ptr<char>(static_cast<char*>(mapped),
                                        [size](char* data) { ::munmap(data, size + 1); });
   content.size = size;
+  content.mapped = true;
   return true;
 }
 

@@ -47,6 +47,7 @@ struct FileContent {
   std::shared_ptr<char> data;
   std::size_t size = 0;
   int errorNumber = 0;  // a read failure; data holds what was read before it
+  bool mapped = false;  // data is the file itself: byte i is the file's byte at offset i
 };
 FileContent readWholeFile(const FileHandle& file);
 

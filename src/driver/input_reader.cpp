@@ -6,43 +6,51 @@
 
 namespace {
 
-// The first "\n\n" in [begin, end), or nullptr. Eight positions at a time: a byte of
-// (a ^ feeds) | (b ^ feeds) is zero exactly where a "\n" is followed by another.
-const char* findEmptyLine(const char* begin, const char* end) {
+// The first place in [begin, end) where the plain run of lines stops: a "\r", or the first
+// "\n" of a "\n\n"; nullptr when there is none. Eight positions at a time: a byte of
+// (a ^ feeds) | (b ^ feeds) is zero exactly where a "\n" is followed by another, a byte of
+// a ^ returns where a "\r" is.
+const char* findRunStop(const char* begin, const char* end) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighs = 0x8080808080808080u;
   constexpr std::uint64_t kFeeds = kOnes * '\n';
+  constexpr std::uint64_t kReturns = kOnes * '\r';
+  auto hasZeroByte = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
   const char* at = begin;
   for (; end - at >= 9; at += 8) {
     std::uint64_t here, next;
     std::memcpy(&here, at, 8);
     std::memcpy(&next, at + 1, 8);
-    std::uint64_t both = (here ^ kFeeds) | (next ^ kFeeds);
-    if (((both - kOnes) & ~both & kHighs) == 0) continue;
-    break;  // a pair lies in these eight positions
+    if (hasZeroByte((here ^ kFeeds) | (next ^ kFeeds)) || hasZeroByte(here ^ kReturns)) break;
   }
-  for (; end - at >= 2; ++at)
-    if (at[0] == '\n' && at[1] == '\n') return at;
+  for (; at != end; ++at) {
+    if (*at == '\r') return at;
+    if (*at == '\n' && end - at >= 2 && at[1] == '\n') return at;
+  }
   return nullptr;
 }
 
-// The end of the run of lines from `pos` (a line start) that ends before the first empty line or
-// at the last "\n" of the input; `pos` itself when that run holds a "\r", which needs the
-// line-by-line path.
+// The end of the run of lines from `pos` (a line start) that holds no "\r" and ends before the
+// first empty line or at the last "\n" of the input; `pos` itself when the line at `pos` is empty
+// or holds a "\r", which needs the line-by-line path. The search stops at the first such line,
+// so that a file with "\r\n" line ends is still read in linear time.
 std::size_t plainLinesEnd(const char* input, std::size_t pos, std::size_t size) {
   const char* begin = input + pos;
   const char* end = input + size;
   if (*begin == '\n') return pos;
-  const char* blank = findEmptyLine(begin, end);
-  if (blank != nullptr) {
-    end = blank + 1;
+  const char* stop = findRunStop(begin, end);
+  const char* lastFeed;
+  if (stop == nullptr) {
+    lastFeed = static_cast<const char*>(memrchr(begin, '\n', size - pos));
+  } else if (*stop == '\r') {
+    // The lines before the one that holds the "\r".
+    lastFeed =
+        static_cast<const char*>(memrchr(begin, '\n', static_cast<std::size_t>(stop - begin)));
   } else {
-    const char* lastFeed = static_cast<const char*>(memrchr(begin, '\n', size - pos));
-    if (lastFeed == nullptr) return pos;
-    end = lastFeed + 1;
+    lastFeed = stop;
   }
-  if (std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)) != nullptr) return pos;
-  return static_cast<std::size_t>(end - input);
+  if (lastFeed == nullptr) return pos;
+  return static_cast<std::size_t>(lastFeed + 1 - input);
 }
 
 }  // namespace

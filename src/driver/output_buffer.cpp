@@ -7,7 +7,9 @@
 
 namespace {
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
-}
+// Below this, copying through the buffer costs less than a system call of its own.
+constexpr std::size_t kSmallestFileCopy = std::size_t{1} << 16;
+}  // namespace
 
 OutputBuffer::OutputBuffer(int fd)
     : fd_(fd), data_(static_cast<char*>(allocateLarge(kBufferSize))), capacity_(kBufferSize) {}
@@ -21,11 +23,43 @@ void OutputBuffer::append(std::string_view text) {
   }
   drain();
   if (text.size() >= capacity_) {
-    writeAll(text.data(), text.size());
+    if (!copyFromSource(text)) writeAll(text.data(), text.size());
   } else {
     std::memcpy(data_.get(), text.data(), text.size());
     used_ = text.size();
   }
+}
+
+void OutputBuffer::setSourceFile(int fd, const char* data, std::size_t size) {
+  sourceFd_ = fd;
+  sourceData_ = data;
+  sourceSize_ = size;
+}
+
+bool OutputBuffer::copyFromSource(std::string_view text) {
+#ifdef __linux__
+  if (fd_ < 0 || errorNumber_ != 0 || sourceFd_ < 0 || text.size() < kSmallestFileCopy ||
+      text.data() < sourceData_ || text.size() > sourceSize_ ||
+      static_cast<std::size_t>(text.data() - sourceData_) > sourceSize_ - text.size())
+    return false;
+  loff_t offset = text.data() - sourceData_;
+  std::size_t left = text.size();
+  while (left > 0) {
+    ssize_t copied = ::copy_file_range(sourceFd_, &offset, fd_, nullptr, left, 0);
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied <= 0) {
+      // Not possible between these two files (or the source changed): the rest goes out as a
+      // plain write, which also reports a real failure of the output.
+      writeAll(text.data() + (text.size() - left), left);
+      return true;
+    }
+    left -= static_cast<std::size_t>(copied);
+  }
+  return true;
+#else
+  (void)text;
+  return false;
+#endif
 }
 
 void OutputBuffer::drain() {

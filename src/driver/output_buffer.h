@@ -18,6 +18,11 @@ class OutputBuffer {
   explicit OutputBuffer(int fd);
 
   void append(std::string_view text);
+
+  // Declares that [data, data + size) holds the bytes of the file open as `fd`, from offset 0:
+  // large appends of text from there are then copied file to file by the system, which skips
+  // the copy through this process.
+  void setSourceFile(int fd, const char* data, std::size_t size);
   void append(char c) {
     if (used_ == capacity_) drain();
     data_[used_++] = c;
@@ -31,10 +36,15 @@ class OutputBuffer {
  private:
   void drain();
   void writeAll(const char* data, std::size_t size);
+  // Copies the text from the source file; false when the system cannot, with nothing written.
+  bool copyFromSource(std::string_view text);
 
   int fd_;
   LargeBuffer data_;
   std::size_t capacity_;
   std::size_t used_ = 0;
   int errorNumber_ = 0;
+  int sourceFd_ = -1;
+  const char* sourceData_ = nullptr;
+  std::size_t sourceSize_ = 0;
 };

@@ -351,6 +351,18 @@ std::vector<LimitCase> limitCases() {
                       "tabl_1(a text,b text)\n");
        }},
       {"row_line_of_100_mb", longRow},
+      {"crlf_line_ends_on_a_million_rows",
+       [] {
+         // Every line ends in "\r\n": reading must stay linear in the number of lines.
+         std::string input = "select(R,EQ(a,b))\r\n\r\nR(a text,b text)\r\n";
+         for (int i = 0; i < 1000000; ++i) {
+           input += 'r';
+           input += std::to_string(i);
+           input += ",y\r\n";
+         }
+         input += "x,x\r\n";
+         return Expectation{input, 0, "tabl_1(a text,b text)\nx,x\n", ""};
+       }},
       {"table_of_10000_columns", wideTable},
       {"nul_and_high_bytes_compare_columns",
        [] {

@@ -1,0 +1,89 @@
+// The echo of a large input, whose long runs of unchanged lines go to the output file without
+// passing through the program: the output file must hold exactly the echo and the result, even
+// with carriage returns, runs of empty lines and a last line without its line feed, over an
+// output file that held more before; and an output that cannot take the copy must still report
+// its failure.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/command_line.h"
+#include "driver/run.h"
+#include "e2e/run_folder.h"
+
+namespace {
+
+// Rows "r<i>,<i % 97>" for i in [from, to).
+std::vector<std::string> rows(int from, int to) {
+  std::vector<std::string> lines;
+  for (int i = from; i < to; ++i)
+    lines.push_back("r" + std::to_string(i) + "," + std::to_string(i % 97));
+  return lines;
+}
+
+struct LargeInput {
+  std::string text;    // the input file
+  std::string echo;    // what the output file must start with
+  std::string result;  // the result table of the query "R"
+};
+
+LargeInput makeInput() {
+  LargeInput input;
+  std::vector<std::string> first = rows(0, 150000), second = rows(150000, 300000);
+  std::set<std::string> all(first.begin(), first.end());
+  all.insert(second.begin(), second.end());
+  auto line = [&input](const std::string& text, const std::string& end) {
+    input.text += text + end;
+    input.echo += text + "\n";
+  };
+  line("R", "\n");
+  input.text += "\n\n\n";
+  input.echo += "\n";
+  line("R(a text,b text)", "\n");
+  for (const std::string& row : first) line(row, "\n");
+  // Carriage returns in the middle of the rows, and the last row without its line feed.
+  line(second[0], "\r\n");
+  for (std::size_t i = 1; i + 1 < second.size(); ++i) line(second[i], "\n");
+  line(second.back(), "");
+  input.echo += "\n";
+  input.result = "R(a text,b text)\n";
+  for (const std::string& row : all) input.result += row + "\n";
+  return input;
+}
+
+TEST(LargeEchoTest, OutputFileHoldsTheEchoAndTheResult) {
+  LargeInput input = makeInput();
+  RunFolder folder("relalg-large-echo");
+  std::filesystem::path in = folder.path() / "in.txt", out = folder.path() / "out.txt";
+  std::ofstream(in, std::ios::binary) << input.text;
+  // An output file longer than what the run writes must not keep its old tail.
+  std::ofstream(out, std::ios::binary) << std::string(input.text.size() * 2, 'x');
+
+  RunPaths paths{in.string(), out.string(), false};
+  std::ostringstream diagnostics;
+  EXPECT_EQ(runRelalg(paths, -1, diagnostics), 0) << diagnostics.str();
+  EXPECT_EQ(diagnostics.str(), "");
+  std::string written = readFile(out);
+  ASSERT_EQ(written.size(), input.echo.size() + input.result.size());
+  EXPECT_TRUE(written == input.echo + input.result);
+  EXPECT_TRUE(readFile(in) == input.text);
+}
+
+TEST(LargeEchoTest, AFullDeviceIsReported) {
+  LargeInput input = makeInput();
+  RunFolder folder("relalg-large-echo");
+  std::filesystem::path in = folder.path() / "in.txt";
+  std::ofstream(in, std::ios::binary) << input.text;
+  RunPaths paths{in.string(), "/dev/full", false};
+  std::ostringstream diagnostics;
+  EXPECT_EQ(runRelalg(paths, -1, diagnostics), 2);
+  EXPECT_EQ(diagnostics.str(),
+            "relalg: error: cannot write output file \"/dev/full\": No space left on device\n");
+}
+
+}  // namespace
