@@ -21,8 +21,13 @@ namespace {
 // Rows "r<i>,<i % 97>" for i in [from, to).
 std::vector<std::string> rows(int from, int to) {
   std::vector<std::string> lines;
-  for (int i = from; i < to; ++i)
-    lines.push_back("r" + std::to_string(i) + "," + std::to_string(i % 97));
+  for (int i = from; i < to; ++i) {
+    std::string row = "r";
+    row += std::to_string(i);
+    row += ',';
+    row += std::to_string(i % 97);
+    lines.push_back(row);
+  }
   return lines;
 }
 
