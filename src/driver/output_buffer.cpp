@@ -67,21 +67,7 @@ void OutputBuffer::drain() {
   used_ = 0;
 }
 
-void OutputBuffer::keepCopyUpTo(std::size_t limit) {
-  copying_ = true;
-  copyLimit_ = limit;
-  copy_.clear();
-}
-
 void OutputBuffer::writeAll(const char* data, std::size_t size) {
-  if (copying_) {
-    if (size <= copyLimit_ - copy_.size()) {
-      copy_.append(data, size);
-    } else {
-      copying_ = false;
-      std::string().swap(copy_);
-    }
-  }
   if (fd_ < 0 || errorNumber_ != 0) return;
   while (size > 0) {
     ssize_t written = ::write(fd_, data, size);

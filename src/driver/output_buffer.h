@@ -18,22 +18,17 @@ class OutputBuffer {
   explicit OutputBuffer(int fd);
 
   void append(std::string_view text);
+
+  // Declares that [data, data + size) holds the bytes of the file open as `fd`, from offset 0:
+  // large appends of text from there are then copied file to file by the system, which skips
+  // the copy through this process.
+  void setSourceFile(int fd, const char* data, std::size_t size);
   void append(char c) {
     if (used_ == capacity_) drain();
     data_[used_++] = c;
   }
   // Writes out everything buffered so far.
   void flush() { drain(); }
-
-  // Declares that [data, data + size) holds the bytes of the file open as `fd`, from offset 0:
-  // large appends of text from there are then copied file to file by the system, which skips
-  // the copy through this process.
-  void setSourceFile(int fd, const char* data, std::size_t size);
-
-  // Keeps a copy of everything written out from now on while it stays within `limit` bytes;
-  // copy() gives it (after flush()), or nullptr once more was written.
-  void keepCopyUpTo(std::size_t limit);
-  const std::string* copy() const { return copying_ ? &copy_ : nullptr; }
 
   bool failed() const { return errorNumber_ != 0; }
   int errorNumber() const { return errorNumber_; }
@@ -49,9 +44,6 @@ class OutputBuffer {
   std::size_t capacity_;
   std::size_t used_ = 0;
   int errorNumber_ = 0;
-  bool copying_ = false;
-  std::size_t copyLimit_ = 0;
-  std::string copy_;
   int sourceFd_ = -1;
   const char* sourceData_ = nullptr;
   std::size_t sourceSize_ = 0;

@@ -20,9 +20,6 @@ constexpr std::size_t kContextWidth = 60;
 // Input tables of at least this many bytes give their sorted lists back once the rest of the
 // query no longer names them.
 constexpr std::size_t kReleasableListBytes = std::size_t{1} << 20;
-// Results up to this size are formatted once for both outputs; larger ones twice, rather than
-// held in memory a second time.
-constexpr std::size_t kReusedResultBytes = std::size_t{8} << 20;
 
 class Reporter {
  public:
@@ -147,21 +144,13 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
 
   {
     OutputBuffer console(stdoutFd);
-    // When both forms show the same table, a result of moderate size is formatted once: the
-    // console's bytes go into the file too.
-    bool sameTable = catalog.findTable(resultName) == catalog.findLatestTable(resultName);
-    if (sameTable) console.keepCopyUpTo(kReusedResultBytes);
     printTable(catalog, resultName, console);
     console.flush();  // standard output is complete before the result goes into the file
     if (console.failed())
       report.error("cannot write standard output: " + systemReason(console.errorNumber()),
                    kExitFileError);
-    if (const std::string* copy = console.copy()) {
-      outputFile.append(*copy);
-    } else {
-      printTableFileForm(catalog, resultName, outputFile);
-    }
   }
+  printTableFileForm(catalog, resultName, outputFile);
   outputFile.flush();
   if (outputFile.failed()) report.outputError(outputFile.errorNumber());
   if (int closeError = output.close(); closeError != 0) report.outputError(closeError);
