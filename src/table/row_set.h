@@ -98,13 +98,10 @@ class RowSlice {
   template <typename Visit>
   void forEachRowWithValues(std::size_t count, Visit&& visit) const {
     std::vector<std::string_view> values(count);
-    forEachListed([&](std::size_t, const RowEntry& entry) {
-      std::string_view text = rowText(entry.row);
+    forEachRow([&](std::string_view text) {
       visit(text, static_cast<const std::string_view*>(values.data()),
             cutRowValues(text, count, values.data()));
     });
-    for (const auto& [begin, end] : blocks_)
-      forEachLineWithValues(begin, end, count, values.data(), visit);
   }
 
   // At least the number of distinct rows; see RowSet::sizeBound.

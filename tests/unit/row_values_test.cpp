@@ -1,5 +1,5 @@
-// Cutting rows into values, and visiting a set's rows in shares: the fast block scan must agree
-// with the plain per-row cut, and the shares must cover every row exactly once.
+// Cutting rows into values, and visiting a set's rows in shares: the shares must cover every row
+// exactly once, in order for an ordered set or a view of one.
 #include "table/row_values.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,35 +14,6 @@
 #include "table/text_arena.h"
 
 namespace {
-
-struct CutRow {
-  std::string text;
-  std::vector<std::string> values;
-  bool operator==(const CutRow&) const = default;
-};
-
-std::vector<CutRow> cutEachLine(const std::string& block, std::size_t count) {
-  std::vector<CutRow> rows;
-  std::vector<std::string_view> values(count);
-  forEachLineWithValues(block.data(), block.data() + block.size(), count, values.data(),
-                        [&](std::string_view text, const std::string_view* cut, std::size_t found) {
-                          rows.push_back({std::string(text), {cut, cut + found}});
-                        });
-  return rows;
-}
-
-std::vector<CutRow> cutOneByOne(const std::string& block, std::size_t count) {
-  std::vector<CutRow> rows;
-  std::vector<std::string_view> values(count);
-  for (std::size_t start = 0; start < block.size();) {
-    std::size_t feed = block.find('\n', start);
-    std::string_view text(block.data() + start, feed - start);
-    std::size_t found = cutRowValues(text, count, values.data());
-    rows.push_back({std::string(text), {values.begin(), values.begin() + found}});
-    start = feed + 1;
-  }
-  return rows;
-}
 
 TEST(RowValuesTest, CutKeepsEmptyValuesAndStopsAtTheCount) {
   struct Case {
@@ -59,26 +29,6 @@ TEST(RowValuesTest, CutKeepsEmptyValuesAndStopsAtTheCount) {
     std::size_t found = cutRowValues(c.row, c.count, values.data());
     EXPECT_EQ(std::vector<std::string>(values.begin(), values.begin() + found), c.values)
         << '"' << c.row << "\" count " << c.count;
-    EXPECT_EQ(cutEachLine(c.row + "\n", c.count), cutOneByOne(c.row + "\n", c.count));
-  }
-}
-
-// Random blocks with lines of every length around the eight-byte steps of the scan, and bytes
-// that differ from "," or "\n" only in the high bit or the low bits.
-TEST(RowValuesTest, BlockScanAgreesWithCuttingEachLine) {
-  std::mt19937 random(2024);
-  const std::string alphabet = std::string(",,,a\0\x01\x0b\x09\x2d\x2b\xac\x8a\xff\x80", 14);
-  for (int round = 0; round < 300; ++round) {
-    std::string block;
-    std::size_t lines = 1 + random() % 12;
-    for (std::size_t i = 0; i < lines; ++i) {
-      std::size_t length = random() % 20;
-      for (std::size_t j = 0; j < length; ++j) block += alphabet[random() % alphabet.size()];
-      block += '\n';
-    }
-    for (std::size_t count : {0u, 1u, 3u, 30u})
-      ASSERT_EQ(cutEachLine(block, count), cutOneByOne(block, count))
-          << "round " << round << " count " << count;
   }
 }
 
