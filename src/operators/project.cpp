@@ -6,7 +6,6 @@
 
 #include "operators/derived_table.h"
 #include "table/evaluation_error.h"
-#include "table/parallel.h"
 #include "table/row_values.h"
 
 namespace {
@@ -20,13 +19,6 @@ std::string listColumns(const Table& table) {
   }
   return list;
 }
-
-// What cutting one share of the rows made.
-struct ProjectShare {
-  TextArena arena;
-  Row shortRow = nullptr;  // the share's first row in row order that lacks a selected value
-  std::size_t missingColumn = 0;
-};
 
 }  // namespace
 
@@ -51,61 +43,46 @@ std::string project(TableCatalog& catalog, std::string arguments) {
     throw EvaluationError("project: the list " + quoted(arguments) + " names no column of " +
                           quoted(pieces[0]) + "; " + listColumns(source));
   Table result = makeDerivedTable(name, std::move(columns), std::move(types));
-  // The rows are cut in shares on several threads, each writing its texts to an arena of its
-  // own (the catalog takes the arenas over afterwards) and its rows to its own part of the list:
-  // every row visited gives one row, so the shares' sizes fix where their parts start.
   std::size_t needed = *std::max_element(selection.begin(), selection.end()) + 1;
-  std::vector<RowSlice> slices = source.rows.slices(workerCount(source.rows.sizeBound()));
-  std::vector<ProjectShare> shares(slices.size());
-  std::vector<std::size_t> partStart(slices.size() + 1, 0);
-  runShares(slices.size(), [&](std::size_t i) { partStart[i + 1] = slices[i].sizeBound(); });
-  for (std::size_t i = 0; i < slices.size(); ++i) partStart[i + 1] += partStart[i];
-  RowVector projected(partStart.back());
-  runShares(slices.size(), [&](std::size_t i) {
-    ProjectShare& share = shares[i];
-    RowEntry* next = projected.data() + partStart[i];
-    slices[i].forEachRowWithValues(
-        needed, [&](std::string_view text, const std::string_view* values, std::size_t found) {
-          if (found < needed) {
-            Row row = text.data();
-            if (share.shortRow == nullptr || rowLess(row, share.shortRow)) {
-              share.shortRow = row;
-              share.missingColumn = found;
-            }
-            return;
+  RowVector projected;
+  projected.reserve(source.rows.sizeBound());
+  Row shortRow = nullptr;  // the first row in row order that lacks a selected value
+  std::size_t missingColumn = 0;
+  TextArena& arena = catalog.arena();
+  source.rows.forEachRowWithValues(
+      needed, [&](std::string_view text, const std::string_view* values, std::size_t found) {
+        if (found < needed) {
+          Row row = text.data();
+          if (shortRow == nullptr || rowLess(row, shortRow)) {
+            shortRow = row;
+            missingColumn = found;
           }
-          if (share.shortRow != nullptr) return;
-          std::size_t length = selection.size() - 1;
-          for (std::size_t column : selection) length += values[column].size();
-          char* written = share.arena.allocate(length + 1);
-          Row row = written;
-          for (std::size_t k = 0; k < selection.size(); ++k) {
-            if (k > 0) *written++ = ',';
-            std::string_view value = values[selection[k]];
-            std::memcpy(written, value.data(), value.size());
-            written += value.size();
-          }
-          *written = '\n';
-          *next++ = RowEntry(row);
-        });
-  });
-
-  const ProjectShare* failed = nullptr;
-  for (const ProjectShare& share : shares)
-    if (share.shortRow != nullptr &&
-        (failed == nullptr || rowLess(share.shortRow, failed->shortRow)))
-      failed = &share;
-  if (failed != nullptr) {
+          return;
+        }
+        if (shortRow != nullptr) return;
+        // The selected values joined by ",", written straight into the arena.
+        std::size_t length = selection.size() - 1;
+        for (std::size_t column : selection) length += values[column].size();
+        char* written = arena.allocate(length + 1);
+        Row row = written;
+        for (std::size_t k = 0; k < selection.size(); ++k) {
+          if (k > 0) *written++ = ',';
+          std::string_view value = values[selection[k]];
+          std::memcpy(written, value.data(), value.size());
+          written += value.size();
+        }
+        *written = '\n';
+        projected.emplace_back(row);
+      });
+  if (shortRow != nullptr) {
     // The first selected column at or after the first one the row lacks.
-    std::size_t missingColumn = failed->missingColumn;
     while (std::find(selection.begin(), selection.end(), missingColumn) == selection.end())
       ++missingColumn;
-    throw EvaluationError("project: row " + quoted(rowText(failed->shortRow)) + " of table " +
+    throw EvaluationError("project: row " + quoted(rowText(shortRow)) + " of table " +
                           quoted(source.name) + " has no value for column " +
                           quoted(source.columns[missingColumn]) + " (column " +
                           std::to_string(missingColumn + 1) + ")");
   }
-  for (ProjectShare& share : shares) catalog.arena().adopt(std::move(share.arena));
   result.rows.assignUnordered(std::move(projected));
   catalog.addTable(std::move(result));
   return name;

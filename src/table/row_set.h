@@ -42,8 +42,8 @@ using LineBlock = std::pair<const char*, const char*>;
 // Which entries of a list a view keeps: entry i when bit i % 64 of word i / 64 is set.
 using RowBits = std::vector<std::uint64_t>;
 
-// Some of the rows of a set: a range of its list (only the entries a bitmap keeps, when there
-// is one) and blocks of its lines.
+// The rows of a set as it holds them: a range of a list (only the entries a bitmap keeps, when
+// there is one) and blocks of lines.
 class RowSlice {
  public:
   RowSlice(const RowEntry* list, std::size_t from, std::size_t to, const std::uint64_t* bits,
@@ -174,9 +174,12 @@ class RowSet {
     whole().forEachRow(visit);
   }
 
-  // The rows in at most `count` shares of similar size, to visit on several threads. The shares
-  // of an ordered set are consecutive ranges of what it lists, cut at multiples of 64 entries.
-  std::vector<RowSlice> slices(std::size_t count) const;
+  // For an ordered set: calls visit(i, entry) for every row in row order, i being the entry's
+  // index in what listed() gives.
+  template <typename Visit>
+  void forEachListed(Visit&& visit) const {
+    whole().forEachListed(visit);
+  }
 
   // Replaces the content with rows in any order, repeats allowed.
   void assignUnordered(RowVector rows) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace {
 // Chunks grow from small to large, so that a small run stays small and a big result fills few
@@ -30,15 +29,4 @@ Row TextArena::storeRow(std::string_view text) {
   if (!text.empty()) std::memcpy(row, text.data(), text.size());
   row[text.size()] = '\n';
   return row;
-}
-
-void TextArena::adopt(TextArena&& other) {
-  // The current chunk stays last, so that its room is still used.
-  std::size_t at = chunks_.empty() ? 0 : chunks_.size() - 1;
-  chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(at),
-                 std::make_move_iterator(other.chunks_.begin()),
-                 std::make_move_iterator(other.chunks_.end()));
-  other.chunks_.clear();
-  other.next_ = nullptr;
-  other.left_ = 0;
 }

@@ -17,10 +17,6 @@ class TextArena {
   // Copies the text followed by the '\n' that ends a row.
   Row storeRow(std::string_view text);
 
-  // Takes over the texts of another arena (filled on another thread, say); they stay where
-  // they are.
-  void adopt(TextArena&& other);
-
  private:
   std::vector<LargeBuffer> chunks_;
   char* next_ = nullptr;

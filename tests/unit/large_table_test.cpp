@@ -1,7 +1,6 @@
-// Operators on tables large enough to be split into shares on several threads, and the release
-// of input tables' sorted lists: results must equal a plain reference computation, errors must
-// name the first failing row in row order wherever it falls, and a released list must come back
-// the same.
+// Operators on large tables, whose results may be views of a sorted list, and the release of input
+// tables' sorted lists: results must equal a plain reference computation, errors must name the
+// first failing row in row order wherever it falls, and a released list must come back the same.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,7 +16,7 @@
 
 namespace {
 
-// Enough rows for several shares.
+// Enough rows for the radix sort's large-range paths.
 constexpr int kRows = 300000;
 
 // Row i of the big tables: "k<number>,<i%7>,<number%13>", so rows repeat and columns vary.
@@ -84,7 +83,7 @@ std::vector<std::string> sorted(const std::set<std::string>& rows) {
   return {rows.begin(), rows.end()};
 }
 
-TEST_F(LargeTableTest, OperatorsOverSharesMatchAPlainComputation) {
+TEST_F(LargeTableTest, OperatorsMatchAPlainComputation) {
   std::vector<std::string> r = bigRows(1), s = bigRows(2);
   addLines("R(a text,b text,c text)", r);
   addLines("S(a text,b text,c text)", s);
@@ -119,8 +118,8 @@ TEST_F(LargeTableTest, OperatorsOverSharesMatchAPlainComputation) {
 }
 
 TEST_F(LargeTableTest, ErrorsNameTheFirstFailingRowInRowOrder) {
-  // Short rows near both ends of the file: the least of them in row order is reported, whichever
-  // share finds it.
+  // Short rows near both ends of the file and in the middle: the least of them in row order is
+  // reported, whatever the order the rows are visited in.
   std::vector<std::string> rows = bigRows(3);
   rows[10] = "zz";
   rows[kRows - 10] = "k9";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <set>
 #include <string>
@@ -170,6 +171,44 @@ TEST(RowSetTest, LargeSetsListLikeAnOrderedSet) {
     }
     EXPECT_EQ(listed(rows), sortedUnique(texts)) << count << " rows";
   }
+}
+
+// A view keeps some entries of an ordered set's list: it visits them in order without a list of
+// its own, makes one when listed, and keeps the viewed list from being released.
+TEST(RowSetTest, ViewsListTheRowsTheirBitsKeep) {
+  std::string lines;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 1000; ++i) {
+    texts.push_back(std::to_string(i));
+    lines += texts.back() + '\n';
+  }
+  RowSet rows;
+  rows.insertLines(lines.data(), lines.data() + lines.size());
+  rows.ordered();
+  EXPECT_TRUE(rows.canReleaseList());
+  std::sort(texts.begin(), texts.end());
+
+  // Every third row, across word boundaries of the bitmap.
+  RowBits bits((texts.size() + 63) / 64, 0);
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < texts.size(); i += 3) {
+    bits[i / 64] |= std::uint64_t{1} << (i % 64);
+    kept.push_back(texts[i]);
+  }
+  RowSet view;
+  view.assignView(rows, bits, kept.size());
+  EXPECT_FALSE(rows.canReleaseList());
+  EXPECT_EQ(view.size(), kept.size());
+  EXPECT_EQ(view.sizeBound(), kept.size());
+  std::vector<std::string> visited;
+  view.forEachOrderedRow([&](std::string_view text) { visited.emplace_back(text); });
+  EXPECT_EQ(visited, kept);
+  EXPECT_EQ(listed(view), kept);
+
+  RowSet empty;
+  empty.assignView(rows, RowBits(bits.size(), 0), 0);
+  EXPECT_TRUE(empty.empty());
+  EXPECT_TRUE(listed(empty).empty());
 }
 
 }  // namespace
