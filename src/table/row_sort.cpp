@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <utility>
+
+#include "table/parallel.h"
 
 // The sort works on eight-byte windows of the row texts. At depth `offset`, every row of a
 // range has a text of at least `offset` bytes, all rows share those bytes, and each entry's key
@@ -18,6 +21,12 @@
 // of time; a long run goes a level deeper, with the keys loaded from the next eight bytes, and
 // gets its common key back afterwards. Repeated rows always share a run, so the sweep also
 // removes them, and it packs the rows it keeps towards the front of the range.
+//
+// A large range is first split in two by a key near the median of its keys, smaller keys to the
+// front: a run of equal keys then lies wholly on one side, so each side is sorted and swept on its
+// own thread, with its own scratch space, and the rows kept by the second side are moved down
+// behind those of the first. When most keys are equal there is no balanced split; the range is
+// sorted on one thread and its large runs, one level deeper, are split in turn.
 namespace {
 
 // Ranges up to this size are sorted by key with a comparison sort instead of a radix pass.
@@ -30,6 +39,9 @@ constexpr std::size_t kDeepestOffset = 1024;
 constexpr std::size_t kScratchEntries = 65536;
 // How many entries ahead of its work a loop fetches row texts.
 constexpr std::size_t kPrefetchDistance = 24;
+// How many keys are read to pick the key that splits a range.
+constexpr std::size_t kSampleSize = 1024;
+static_assert(kParallelSortRows >= kSampleSize, "a split range must hold a whole sample");
 
 struct Level {
   // Where the keys' window starts in the texts.
@@ -141,7 +153,8 @@ RowEntry* finishByComparison(RowEntry* begin, RowEntry* end, std::size_t from, R
   return std::move(begin, begin + kept, out);
 }
 
-RowEntry* sortUnique(RowEntry* begin, RowEntry* end, Level level, Scratch scratch);
+RowEntry* sortUnique(RowEntry* begin, RowEntry* end, Level level, Scratch scratch,
+                     const Scratch* spare);
 
 // Finishes a long run of entries with equal keys one level deeper.
 //
@@ -156,7 +169,7 @@ RowEntry* sortUnique(RowEntry* begin, RowEntry* end, Level level, Scratch scratc
 // are kept once per length; the others, which all share the real bytes [0, next), go on with the
 // window [next, next + 8).
 RowEntry* finishDeeper(RowEntry* begin, RowEntry* end, Level level, Scratch scratch,
-                       RowEntry* out) {
+                       const Scratch* spare, RowEntry* out) {
   std::uint64_t key = begin->key;
   std::size_t next = level.offset + 8;
   std::size_t zeroStart =
@@ -185,7 +198,7 @@ RowEntry* finishDeeper(RowEntry* begin, RowEntry* end, Level level, Scratch scra
     longEnd->row = row;
     ++longEnd;
   }
-  RowEntry* longRowsEnd = sortUnique(begin, longEnd, Level{next, zeroStart}, scratch);
+  RowEntry* longRowsEnd = sortUnique(begin, longEnd, Level{next, zeroStart}, scratch, spare);
 
   std::size_t shortCount = 0;
   for (Row row : shortRows) shortCount += row != nullptr;
@@ -202,7 +215,8 @@ RowEntry* finishDeeper(RowEntry* begin, RowEntry* end, Level level, Scratch scra
 }
 
 // Walks a range sorted by key, finishes every run of equal keys and keeps each row once.
-RowEntry* sweep(RowEntry* begin, RowEntry* end, Level level, Scratch scratch) {
+RowEntry* sweep(RowEntry* begin, RowEntry* end, Level level, Scratch scratch,
+                const Scratch* spare) {
   std::size_t size = static_cast<std::size_t>(end - begin);
   auto sharesKey = [begin, size](std::size_t i) {
     return (i > 0 && begin[i].key == begin[i - 1].key) ||
@@ -226,18 +240,129 @@ RowEntry* sweep(RowEntry* begin, RowEntry* end, Level level, Scratch scratch) {
       std::size_t from = (begin[i].key & 0xff) != 0 ? level.offset + 8 : level.offset;
       out = finishByComparison(begin + i, begin + runEnd, from, out);
     } else {
-      out = finishDeeper(begin + i, begin + runEnd, level, scratch, out);
+      out = finishDeeper(begin + i, begin + runEnd, level, scratch, spare, out);
     }
     i = runEnd;
   }
   return out;
 }
 
+// Finds a key that splits the range into two parts of about equal size, the entries with smaller
+// keys and the others, judging by a sample of the keys (one from each stretch of the range, at a
+// pseudo-random place in it so that a regular pattern in the input cannot fool it). Returns false
+// when the sample shows no such key because most entries share one key.
+bool findSplitKey(const RowEntry* begin, const RowEntry* end, std::uint64_t& splitKey) {
+  std::size_t size = static_cast<std::size_t>(end - begin);
+  std::size_t stride = size / kSampleSize;
+  std::uint64_t sample[kSampleSize];
+  std::uint64_t random = 0x9E3779B97F4A7C15u;
+  for (std::size_t i = 0; i < kSampleSize; ++i) {
+    random ^= random << 13;
+    random ^= random >> 7;
+    random ^= random << 17;
+    sample[i] = begin[i * stride + random % stride].key;
+  }
+  std::sort(sample, sample + kSampleSize);
+  std::uint64_t median = sample[kSampleSize / 2];
+  // Either the entries below the median go to the first side, or those up to and including it.
+  std::size_t below =
+      static_cast<std::size_t>(std::lower_bound(sample, sample + kSampleSize, median) - sample);
+  std::size_t upTo =
+      static_cast<std::size_t>(std::upper_bound(sample, sample + kSampleSize, median) - sample);
+  auto distance = [](std::size_t count) {
+    return count > kSampleSize / 2 ? count - kSampleSize / 2 : kSampleSize / 2 - count;
+  };
+  bool takeBelow = upTo == kSampleSize || distance(below) <= distance(upTo);
+  std::size_t firstSide = takeBelow ? below : upTo;
+  if (firstSide < kSampleSize / 4 || firstSide > kSampleSize - kSampleSize / 4) return false;
+  splitKey = takeBelow ? median : median + 1;
+  return true;
+}
+
+// Moves the entries with keys below `splitKey` to the front of the range and returns the end of
+// them. Works inward from both ends a block at a time: first notes, without branching, which
+// entries of a block from each end are on the wrong side, then swaps them pairwise, so that keys
+// in random order cost no mispredicted branches.
+RowEntry* partitionByKey(RowEntry* begin, RowEntry* end, std::uint64_t splitKey) {
+  constexpr std::size_t kBlock = 64;
+  unsigned char leftMisplaced[kBlock], rightMisplaced[kBlock];
+  std::size_t leftCount = 0, leftFirst = 0, rightCount = 0, rightFirst = 0;
+  // Entries before `left` are small, entries from `right` on are large.
+  RowEntry* left = begin;
+  RowEntry* right = end;
+  while (right - left >= static_cast<std::ptrdiff_t>(2 * kBlock)) {
+    if (leftCount == 0) {
+      leftFirst = 0;
+      for (std::size_t i = 0; i < kBlock; ++i) {
+        leftMisplaced[leftCount] = static_cast<unsigned char>(i);
+        leftCount += left[i].key >= splitKey;
+      }
+    }
+    if (rightCount == 0) {
+      rightFirst = 0;
+      for (std::size_t i = 0; i < kBlock; ++i) {
+        rightMisplaced[rightCount] = static_cast<unsigned char>(i);
+        rightCount += (right - 1 - i)->key < splitKey;
+      }
+    }
+    std::size_t pairs = std::min(leftCount, rightCount);
+    for (std::size_t i = 0; i < pairs; ++i)
+      std::swap(left[leftMisplaced[leftFirst + i]], *(right - 1 - rightMisplaced[rightFirst + i]));
+    leftCount -= pairs;
+    leftFirst += pairs;
+    rightCount -= pairs;
+    rightFirst += pairs;
+    if (leftCount == 0) left += kBlock;
+    if (rightCount == 0) right -= kBlock;
+  }
+  return std::partition(left, right,
+                        [splitKey](const RowEntry& entry) { return entry.key < splitKey; });
+}
+
+// Sorts a large range on two threads: both halves of the range are partitioned by the split key
+// at once, the misplaced blocks are exchanged so that all smaller keys come first, and each side
+// is sorted and swept on its own thread. No run of equal keys spans the sides, so the kept rows of
+// the second side only have to be moved down behind those of the first.
+RowEntry* sortUniqueInTwo(RowEntry* begin, RowEntry* end, Level level, Scratch scratch,
+                          Scratch spare, std::uint64_t splitKey) {
+  RowEntry* middle = begin + (end - begin) / 2;
+  RowEntry* firstLarge = nullptr;
+  RowEntry* secondLarge = nullptr;
+  runShares(2, [&](std::size_t share) {
+    if (share == 0)
+      firstLarge = partitionByKey(begin, middle, splitKey);
+    else
+      secondLarge = partitionByKey(middle, end, splitKey);
+  });
+  // [firstLarge, middle) holds large keys, [middle, secondLarge) small ones: swapping the shorter
+  // block with the far end of the other puts every small key before every large one.
+  std::size_t exchanged =
+      static_cast<std::size_t>(std::min(middle - firstLarge, secondLarge - middle));
+  std::swap_ranges(firstLarge, firstLarge + exchanged, secondLarge - exchanged);
+  RowEntry* split = firstLarge + (secondLarge - middle);
+
+  RowEntry* firstKept = nullptr;
+  RowEntry* secondKept = nullptr;
+  runShares(2, [&](std::size_t share) {
+    if (share == 0)
+      firstKept = sortUnique(begin, split, level, scratch, nullptr);
+    else
+      secondKept = sortUnique(split, end, level, spare, nullptr);
+  });
+  return std::move(split, secondKept, firstKept);
+}
+
 // Sorts a range of one level and removes its repeated rows; returns the end of the kept rows,
-// which start at `begin`.
-RowEntry* sortUnique(RowEntry* begin, RowEntry* end, Level level, Scratch scratch) {
+// which start at `begin`. With `spare` scratch space for a second thread, a large range is sorted
+// on two threads (or, when its keys offer no balanced split, its large runs of equal keys are).
+RowEntry* sortUnique(RowEntry* begin, RowEntry* end, Level level, Scratch scratch,
+                     const Scratch* spare) {
+  std::uint64_t splitKey = 0;
+  if (spare != nullptr && static_cast<std::size_t>(end - begin) >= kParallelSortRows &&
+      findSplitKey(begin, end, splitKey))
+    return sortUniqueInTwo(begin, end, level, scratch, *spare, splitKey);
   radixSortKeys(begin, end, 0, scratch);
-  return sweep(begin, end, level, scratch);
+  return sweep(begin, end, level, scratch, spare);
 }
 
 }  // namespace
@@ -245,8 +370,11 @@ RowEntry* sortUnique(RowEntry* begin, RowEntry* end, Level level, Scratch scratc
 void sortUniqueRows(RowVector& rows) {
   if (rows.size() < 2) return;
   std::size_t scratchSize = std::min(rows.size(), kScratchEntries);
-  std::unique_ptr<RowEntry[]> scratch(new RowEntry[scratchSize]);
+  bool twoThreads = rows.size() >= kParallelSortRows && std::thread::hardware_concurrency() >= 2;
+  // Both threads' scratch space is allocated here, before any thread starts.
+  std::unique_ptr<RowEntry[]> scratch(new RowEntry[scratchSize * (twoThreads ? 2 : 1)]);
+  Scratch spare{scratch.get() + scratchSize, scratchSize};
   RowEntry* end = sortUnique(rows.data(), rows.data() + rows.size(), Level{0, 0},
-                             Scratch{scratch.get(), scratchSize});
+                             Scratch{scratch.get(), scratchSize}, twoThreads ? &spare : nullptr);
   rows.resize(static_cast<std::size_t>(end - rows.data()));
 }

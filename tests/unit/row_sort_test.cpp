@@ -2,7 +2,8 @@
 // compareRows, keep every entry's key equal to its row's key, and read no byte past a row's line
 // end. The rows are built to reach the deep passes of the sort: long shared prefixes, runs of NUL
 // bytes where a key's zero padding and real zeros meet, rows that end at every depth, and many
-// repeats.
+// repeats. Lists above kParallelSortRows also reach the split onto two threads, at the top and
+// in long runs of rows that share their first bytes.
 #include "table/row_sort.h"
 
 #include <gtest/gtest.h>
@@ -62,12 +63,13 @@ void expectSortedUnique(const std::vector<std::string>& texts) {
 struct RandomCase {
   const char* name;
   std::size_t count;
-  // Rows start with the first 0..maxPrefix bytes of one of `bases`...
+  // Rows start with the first minPrefix..maxPrefix bytes of one of `bases`...
   std::vector<std::string> bases;
   std::size_t maxPrefix;
   // ...followed by 0..maxTail bytes drawn from `alphabet`.
   std::string alphabet;
   std::size_t maxTail;
+  std::size_t minPrefix = 0;
 };
 
 std::vector<std::string> randomRows(const RandomCase& shape, std::mt19937& random) {
@@ -75,7 +77,9 @@ std::vector<std::string> randomRows(const RandomCase& shape, std::mt19937& rando
   texts.reserve(shape.count);
   for (std::size_t i = 0; i < shape.count; ++i) {
     const std::string& base = shape.bases[random() % shape.bases.size()];
-    std::string text = base.substr(0, random() % (std::min(shape.maxPrefix, base.size()) + 1));
+    std::size_t maxPrefix = std::min(shape.maxPrefix, base.size());
+    std::string text =
+        base.substr(0, shape.minPrefix + random() % (maxPrefix - shape.minPrefix + 1));
     std::size_t tail = random() % (shape.maxTail + 1);
     for (std::size_t j = 0; j < tail; ++j) text += shape.alphabet[random() % shape.alphabet.size()];
     texts.push_back(std::move(text));
@@ -121,7 +125,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Few distinct rows, each repeated many times.
         RandomCase{"Repeats", 150000, {kFortyBytes, kMixed}, 40, "", 0},
         // Unrelated rows, as most real tables hold.
-        RandomCase{"Unrelated", 150000, {""}, 0, "0123456789abc,", 14}),
+        RandomCase{"Unrelated", 150000, {""}, 0, "0123456789abc,", 14},
+        // Large lists, split onto two threads. All rows share their first byte.
+        RandomCase{"OneFirstByte", 2 * kParallelSortRows, {"q"}, 1, "0123456789abc,", 14, 1},
+        // All rows share their first eight bytes: the split happens one level deeper.
+        RandomCase{
+            "SharedFirstKey", 2 * kParallelSortRows, {"abc,abc,"}, 8, "0123456789abc,", 14, 8},
+        // About a thousand distinct rows, most of them repeated many times, on both sides of
+        // any split.
+        RandomCase{"RepeatsEverywhere", 2 * kParallelSortRows, {""}, 0, "ab", 9}),
     [](const testing::TestParamInfo<RandomCase>& info) { return std::string(info.param.name); });
 
 // Rows that share more than a thousand bytes take the sort's deepest fallback.
