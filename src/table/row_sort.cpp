@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <thread>
 #include <utility>
-
-#include "table/parallel.h"
 
 // The sort works on eight-byte windows of the row texts. At depth `offset`, every row of a
 // range has a text of at least `offset` bytes, all rows share those bytes, and each entry's key
@@ -247,6 +246,23 @@ RowEntry* sweep(RowEntry* begin, RowEntry* end, Level level, Scratch scratch,
   return out;
 }
 
+// Runs `first` on this thread and `second` on another one, and returns when both are done. When
+// no thread can be started (std::thread throws std::system_error, or std::bad_alloc for its
+// state), runs them one after the other. Neither may throw.
+template <typename First, typename Second>
+void runSideBySide(First&& first, Second&& second) {
+  std::thread helper;
+  try {
+    helper = std::thread(second);
+  } catch (const std::exception&) {
+    first();
+    second();
+    return;
+  }
+  first();
+  helper.join();
+}
+
 // Finds a key that splits the range into two parts of about equal size, the entries with smaller
 // keys and the others, judging by a sample of the keys (one from each stretch of the range, at a
 // pseudo-random place in it so that a regular pattern in the input cannot fool it). Returns false
@@ -328,12 +344,8 @@ RowEntry* sortUniqueInTwo(RowEntry* begin, RowEntry* end, Level level, Scratch s
   RowEntry* middle = begin + (end - begin) / 2;
   RowEntry* firstLarge = nullptr;
   RowEntry* secondLarge = nullptr;
-  runShares(2, [&](std::size_t share) {
-    if (share == 0)
-      firstLarge = partitionByKey(begin, middle, splitKey);
-    else
-      secondLarge = partitionByKey(middle, end, splitKey);
-  });
+  runSideBySide([&] { firstLarge = partitionByKey(begin, middle, splitKey); },
+                [&] { secondLarge = partitionByKey(middle, end, splitKey); });
   // [firstLarge, middle) holds large keys, [middle, secondLarge) small ones: swapping the shorter
   // block with the far end of the other puts every small key before every large one.
   std::size_t exchanged =
@@ -343,12 +355,8 @@ RowEntry* sortUniqueInTwo(RowEntry* begin, RowEntry* end, Level level, Scratch s
 
   RowEntry* firstKept = nullptr;
   RowEntry* secondKept = nullptr;
-  runShares(2, [&](std::size_t share) {
-    if (share == 0)
-      firstKept = sortUnique(begin, split, level, scratch, nullptr);
-    else
-      secondKept = sortUnique(split, end, level, spare, nullptr);
-  });
+  runSideBySide([&] { firstKept = sortUnique(begin, split, level, scratch, nullptr); },
+                [&] { secondKept = sortUnique(split, end, level, spare, nullptr); });
   return std::move(split, secondKept, firstKept);
 }
 
