@@ -125,16 +125,19 @@ ensure_data() {
 # --- timing -----------------------------------------------------------------
 
 # median_seconds COMMAND RUNS JSON: runs COMMAND (a shell command line) RUNS
-# times after one warm-up run and prints the median wall time in seconds.
+# times after one warm-up run, each after a sync, and prints the median wall time in seconds.
 median_seconds() {
   local command=$1 count=$2 json=$3
   if [[ $use_hyperfine -eq 1 ]]; then
-    hyperfine --style none --warmup 1 --runs "$count" --export-json "$json" \
+    # Each run starts with the dirty pages of the one before written back, so that no run pays
+    # for another's writes.
+    hyperfine --style none --warmup 1 --runs "$count" --prepare sync --export-json "$json" \
       "$command" >/dev/null || die "timing failed: $command"
     python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"])' "$json"
   else
     local times=() i
     for ((i = 0; i <= count; i++)); do
+      sync
       /usr/bin/time -f '%e' -o "$json.time" sh -c "$command" >/dev/null ||
         die "timing failed: $command"
       [[ $i -eq 0 ]] || times+=("$(tail -n 1 "$json.time")")
