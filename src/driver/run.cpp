@@ -7,9 +7,7 @@
 #include "driver/input_reader.h"
 #include "driver/output_buffer.h"
 #include "driver/result_printer.h"
-#include "query/list_release.h"
 #include "query/operator_dispatch.h"
-#include "query/query_evaluator.h"
 #include "table/evaluation_error.h"
 #include "table/quoted.h"
 #include "table/table_catalog.h"
@@ -117,15 +115,7 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
 
   std::string resultName;
   try {
-    ListReleaser releaser(catalog, query, kReleasableListBytes);
-    resultName = evaluateQuery(
-        query,
-        [&](std::string_view keyword, std::string arguments) {
-          return runOperator(catalog, keyword, std::move(arguments));
-        },
-        [&](std::size_t position, std::string_view pending) {
-          releaser.afterOperator(position, pending);
-        });
+    resultName = runQuery(catalog, query, kReleasableListBytes);
   } catch (const EvaluationError& error) {
     report.queryError(error.what(), query, error.position);
     return report.status();

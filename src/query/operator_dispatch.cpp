@@ -6,6 +6,8 @@
 #include "operators/rename.h"
 #include "operators/select.h"
 #include "operators/union.h"
+#include "query/list_release.h"
+#include "query/query_evaluator.h"
 #include "table/evaluation_error.h"
 
 std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments) {
@@ -16,4 +18,17 @@ std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::st
   if (keyword == "minus") return minus(catalog, std::move(arguments));
   if (keyword == "project") return project(catalog, std::move(arguments));
   throw EvaluationError("unknown operator \"" + std::string(keyword) + "\"");
+}
+
+std::string runQuery(TableCatalog& catalog, std::string_view query,
+                     std::size_t releasableListBytes) {
+  ListReleaser releaser(catalog, query, releasableListBytes);
+  return evaluateQuery(
+      query,
+      [&](std::string_view keyword, std::string arguments) {
+        return runOperator(catalog, keyword, std::move(arguments));
+      },
+      [&](std::size_t position, std::string_view pending) {
+        releaser.afterOperator(position, pending);
+      });
 }

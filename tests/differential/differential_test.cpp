@@ -31,9 +31,7 @@
 
 #include "differential/sqlite_database.h"
 #include "driver/run.h"
-#include "query/list_release.h"
 #include "query/operator_dispatch.h"
-#include "query/query_evaluator.h"
 #include "table/evaluation_error.h"
 #include "table/table_catalog.h"
 
@@ -571,17 +569,9 @@ RelalgResult evaluateInProcess(const std::vector<InputTable>& tables, const std:
     added.rows.insertLines(block.get(), block.get() + lines.size());
     catalog.keepBuffer(block);
   }
-  // Every input table gives its sorted list back as soon as the query no longer names it.
-  ListReleaser releaser(catalog, query, 0);
   try {
-    result.name = evaluateQuery(
-        query,
-        [&](std::string_view keyword, std::string arguments) {
-          return runOperator(catalog, keyword, std::move(arguments));
-        },
-        [&](std::size_t position, std::string_view pending) {
-          releaser.afterOperator(position, pending);
-        });
+    // Every input table gives its sorted list back as soon as the query no longer names it.
+    result.name = runQuery(catalog, query, 0);
   } catch (const EvaluationError& error) {
     result.error = error.what();
     return result;

@@ -10,7 +10,6 @@
 
 #include "query/list_release.h"
 #include "query/operator_dispatch.h"
-#include "query/query_evaluator.h"
 #include "table/evaluation_error.h"
 #include "table/table_catalog.h"
 
@@ -52,15 +51,7 @@ class LargeTableTest : public testing::Test {
   }
 
   std::vector<std::string> run(const std::string& query, std::size_t releaseFrom = 0) {
-    ListReleaser releaser(catalog, query, releaseFrom);
-    std::string name = evaluateQuery(
-        query,
-        [&](std::string_view keyword, std::string arguments) {
-          return runOperator(catalog, keyword, std::move(arguments));
-        },
-        [&](std::size_t position, std::string_view pending) {
-          releaser.afterOperator(position, pending);
-        });
+    std::string name = runQuery(catalog, query, releaseFrom);
     std::vector<std::string> rows;
     catalog.findLatestTable(name)->rows.forEachOrderedRow(
         [&](std::string_view text) { rows.emplace_back(text); });
