@@ -18,7 +18,7 @@ void RowSet::listBlocks() {
   // A list made of the lines alone can be given back and made again.
   if (rows_.empty()) listedLines_ = blocks_;
   rows_.reserve(sizeBound());
-  RowSlice(nullptr, 0, 0, nullptr, blocks_).forEachRow([this](std::string_view text) {
+  RowSlice(nullptr, 0, nullptr, blocks_).forEachRow([this](std::string_view text) {
     rows_.emplace_back(text.data());
   });
   blocks_.clear();
@@ -86,12 +86,7 @@ std::size_t countLineFeeds(const char* begin, const char* end) {
 }  // namespace
 
 std::size_t RowSlice::sizeBound() const {
-  std::size_t bound = 0;
-  if (bits_ == nullptr) {
-    bound = to_ - from_;
-  } else {
-    forEachListed([&bound](std::size_t, const RowEntry&) { ++bound; });
-  }
+  std::size_t bound = size_;
   for (const auto& [begin, end] : blocks_) bound += countLineFeeds(begin, end);
   return bound;
 }

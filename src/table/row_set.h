@@ -42,34 +42,33 @@ using LineBlock = std::pair<const char*, const char*>;
 // Which entries of a list a view keeps: entry i when bit i % 64 of word i / 64 is set.
 using RowBits = std::vector<std::uint64_t>;
 
-// The rows of a set as it holds them: a range of a list (only the entries a bitmap keeps, when
-// there is one) and blocks of lines.
+// The rows of a set as it holds them: a list (only the entries a bitmap keeps, when there is
+// one) and blocks of lines.
 class RowSlice {
  public:
-  RowSlice(const RowEntry* list, std::size_t from, std::size_t to, const std::uint64_t* bits,
+  RowSlice(const RowEntry* list, std::size_t size, const std::uint64_t* bits,
            std::vector<LineBlock> blocks)
-      : list_(list), from_(from), to_(to), bits_(bits), blocks_(std::move(blocks)) {}
+      : list_(list), size_(size), bits_(bits), blocks_(std::move(blocks)) {}
 
   // Calls visit(i, entry) for the kept list entries in list order, i being the entry's index in
   // the whole list.
   template <typename Visit>
   void forEachListed(Visit&& visit) const {
     if (bits_ == nullptr) {
-      for (std::size_t i = from_; i < to_; ++i) {
+      for (std::size_t i = 0; i < size_; ++i) {
         prefetchAhead(i);
         visit(i, list_[i]);
       }
       return;
     }
     // Fetch ahead only the entries the bitmap keeps, each once.
-    std::size_t prefetched = from_;
-    for (std::size_t base = from_ / 64 * 64; base < to_; base += 64) {
+    std::size_t prefetched = 0;
+    for (std::size_t base = 0; base < size_; base += 64) {
       std::uint64_t word = bits_[base / 64];
-      if (base < from_) word &= ~std::uint64_t{0} << (from_ - base);
-      if (to_ - base < 64) word &= (std::uint64_t{1} << (to_ - base)) - 1;
+      if (size_ - base < 64) word &= (std::uint64_t{1} << (size_ - base)) - 1;
       for (; word != 0; word &= word - 1) {
         std::size_t i = base + static_cast<std::size_t>(std::countr_zero(word));
-        for (std::size_t ahead = std::min(to_, i + kPrefetchDistance); prefetched < ahead;
+        for (std::size_t ahead = std::min(size_, i + kPrefetchDistance); prefetched < ahead;
              ++prefetched) {
           if (bits_[prefetched / 64] >> (prefetched % 64) & 1)
             __builtin_prefetch(list_[prefetched].row);
@@ -104,7 +103,7 @@ class RowSlice {
     });
   }
 
-  // At least the number of distinct rows; see RowSet::sizeBound.
+  // At least the number of distinct rows of a set that is not a view; see RowSet::sizeBound.
   std::size_t sizeBound() const;
 
  private:
@@ -112,11 +111,11 @@ class RowSlice {
   // one being visited, so that its cache miss overlaps the work.
   static constexpr std::size_t kPrefetchDistance = 32;
   void prefetchAhead(std::size_t i) const {
-    if (i + kPrefetchDistance < to_) __builtin_prefetch(list_[i + kPrefetchDistance].row);
+    if (i + kPrefetchDistance < size_) __builtin_prefetch(list_[i + kPrefetchDistance].row);
   }
 
   const RowEntry* list_;
-  std::size_t from_, to_;
+  std::size_t size_;
   const std::uint64_t* bits_;
   std::vector<LineBlock> blocks_;
 };
@@ -240,7 +239,7 @@ class RowSet {
 
   RowSlice whole() const {
     ListedRows rows = listed();
-    return RowSlice(rows.list, 0, rows.size, rows.bits, blocks_);
+    return RowSlice(rows.list, rows.size, rows.bits, blocks_);
   }
   void clear();
   void normalize();
