@@ -1,9 +1,11 @@
 #include "query/list_release.h"
 
 namespace {
+
 // Searching longer pending texts after every call could make deep queries quadratic; such a
 // text keeps the lists.
 constexpr std::size_t kLongestPendingSearch = 4096;
+
 // Where `name` last stands as a whole token of `text` (between "(", "," or ")" and the text's
 // ends, after leading spaces), or npos. Only such a token can name a table.
 std::size_t lastTokenAt(std::string_view text, std::string_view name) {
