@@ -20,6 +20,44 @@ std::string listColumns(const Table& table) {
   return list;
 }
 
+// How many of the selected columns are the source's first ones, in order, when more columns
+// follow them; else 0. Cut from a source in row order, such a selection gives rows in the order
+// of their leading values: a row's first values and the "," after them are the same text in the
+// source row as in the cut row, and no value holds a ",", so two rows with different leading
+// values compare alike in both.
+std::size_t orderedLeadingColumns(const std::vector<std::size_t>& selection) {
+  std::size_t leading = 0;
+  while (leading < selection.size() && selection[leading] == leading) ++leading;
+  return leading < selection.size() ? leading : 0;
+}
+
+// The length of a cut row's first `count` values with the "," after each.
+std::size_t leadingLength(Row row, std::size_t count) {
+  const char* end = row;
+  for (std::size_t k = 0; k < count; ++k) end = static_cast<const char*>(rawmemchr(end, ',')) + 1;
+  return static_cast<std::size_t>(end - row);
+}
+
+// Puts rows that are in the order of their first `leading` values into row order without
+// repeats: only each run of rows sharing those values is sorted.
+void orderWithinRuns(RowVector& rows, std::size_t leading) {
+  std::size_t kept = 0;
+  for (std::size_t begin = 0; begin < rows.size();) {
+    std::size_t length = leadingLength(rows[begin].row, leading);
+    std::size_t end = begin + 1;
+    while (end < rows.size() && leadingLength(rows[end].row, leading) == length &&
+           std::memcmp(rows[end].row, rows[begin].row, length) == 0)
+      ++end;
+    if (end - begin > 1) std::sort(rows.begin() + begin, rows.begin() + end, entryLess);
+    for (std::size_t i = begin; i < end; ++i) {
+      if (i > begin && compareEntries(rows[i], rows[kept - 1]) == 0) continue;
+      rows[kept++] = rows[i];
+    }
+    begin = end;
+  }
+  rows.resize(kept);
+}
+
 }  // namespace
 
 std::string project(TableCatalog& catalog, std::string arguments) {
@@ -49,6 +87,7 @@ std::string project(TableCatalog& catalog, std::string arguments) {
   Row shortRow = nullptr;  // the first row in row order that lacks a selected value
   std::size_t missingColumn = 0;
   TextArena& arena = catalog.arena();
+  bool inOrder = source.rows.isOrdered();  // then the rows are visited in row order
   source.rows.forEachRowWithValues(
       needed, [&](std::string_view text, const std::string_view* values, std::size_t found) {
         if (found < needed) {
@@ -83,7 +122,13 @@ std::string project(TableCatalog& catalog, std::string arguments) {
                           quoted(source.columns[missingColumn]) + " (column " +
                           std::to_string(missingColumn + 1) + ")");
   }
-  result.rows.assignUnordered(std::move(projected));
+  std::size_t leading = orderedLeadingColumns(selection);
+  if (inOrder && leading > 0) {
+    orderWithinRuns(projected, leading);
+    result.rows.assignOrdered(std::move(projected));
+  } else {
+    result.rows.assignUnordered(std::move(projected));
+  }
   catalog.addTable(std::move(result));
   return name;
 }

@@ -108,6 +108,58 @@ TEST_F(LargeTableTest, OperatorsMatchAPlainComputation) {
   EXPECT_EQ(run("select(R,LT(b,3))"), sorted(selected));
 }
 
+TEST_F(LargeTableTest, ProjectOfAnOrderedSourceMatchesAPlainComputation) {
+  // Cutting leading columns from rows in row order keeps the order of the leading values, but
+  // not of the whole row when a value holds bytes below "," ("x,1" > "x!,1", yet "x" < "x!"):
+  // rows sharing leading values repeat and must still come out sorted and once each.
+  const std::vector<std::string> leading = {"", "x", "x!", "x y", "x!z", "\t", "xx"};
+  std::vector<std::string> rows;
+  for (const std::string& a : leading)
+    for (const std::string& b : leading)
+      for (const char* c : {"1", "2", "1!", ""})
+        for (const char* d : {"d", "e", "d!"}) {
+          std::string row = a;
+          row += ',';
+          row += b;
+          row += ',';
+          row += c;
+          row += ',';
+          row += d;
+          rows.push_back(row);
+        }
+  addLines("R(a text,b text,c text,d text)", rows);
+  auto cut = [&](std::initializer_list<std::size_t> columns) {
+    std::set<std::string> result;
+    for (const std::string& row : rows) {
+      std::vector<std::string> values(1);
+      for (char ch : row) {
+        if (ch == ',') {
+          values.emplace_back();
+        } else {
+          values.back() += ch;
+        }
+      }
+      std::string projected;
+      bool first = true;
+      for (std::size_t column : columns) {
+        if (!first) projected += ',';
+        projected += values[column];
+        first = false;
+      }
+      result.insert(projected);
+    }
+    return sorted(result);
+  };
+  // Over a view of R's sorted list, then over a list of its own.
+  for (std::string source : {"minus(R,select(R,false))", "union(R,R)"}) {
+    SCOPED_TRACE(source);
+    EXPECT_EQ(run("project(" + source + ",a,b,d)"), cut({0, 1, 3}));
+    EXPECT_EQ(run("project(" + source + ",a,c)"), cut({0, 2}));
+    EXPECT_EQ(run("project(" + source + ",a,b)"), cut({0, 1}));
+    EXPECT_EQ(run("project(" + source + ",b,d)"), cut({1, 3}));
+  }
+}
+
 TEST_F(LargeTableTest, ErrorsNameTheFirstFailingRowInRowOrder) {
   // Short rows near both ends of the file and in the middle: the least of them in row order is
   // reported, whatever the order the rows are visited in.
