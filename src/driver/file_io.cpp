@@ -58,6 +58,9 @@ bool sameFile(const FileHandle& a, const FileHandle& b) {
 
 namespace {
 
+// Files up to this size are read rather than mapped (see FileContent).
+constexpr std::size_t kLargestReadFile = std::size_t{64} << 20;
+
 // Maps a regular file when the page after its last byte lies inside the mapping (the file's size
 // is not a multiple of the page size), so that the spare byte is there; else returns false.
 bool mapWholeFile(const FileHandle& file, std::size_t size, FileContent& content) {
@@ -73,7 +76,7 @@ bool mapWholeFile(const FileHandle& file, std::size_t size, FileContent& content
   content.data = std::shared_ptr<char>(static_cast<char*>(mapped),
                                        [size](char* data) { ::munmap(data, size + 1); });
   content.size = size;
-  content.mapped = true;
+  content.wholeFile = true;
   return true;
 }
 
@@ -83,9 +86,11 @@ FileContent readWholeFile(const FileHandle& file) {
   FileContent content;
   struct stat info;
   std::size_t capacity = std::size_t{1} << 16;
-  if (::fstat(file.fd(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    if (mapWholeFile(file, static_cast<std::size_t>(info.st_size), content)) return content;
-    capacity = static_cast<std::size_t>(info.st_size) + 1;
+  bool regular = ::fstat(file.fd(), &info) == 0 && S_ISREG(info.st_mode);
+  std::size_t fileSize = regular ? static_cast<std::size_t>(info.st_size) : 0;
+  if (fileSize > 0) {
+    if (fileSize > kLargestReadFile && mapWholeFile(file, fileSize, content)) return content;
+    capacity = fileSize + 1;
   }
   LargeBuffer buffer(static_cast<char*>(allocateLarge(capacity + 1)));
   for (;;) {
@@ -107,6 +112,7 @@ FileContent readWholeFile(const FileHandle& file) {
     content.size += static_cast<std::size_t>(got);
   }
   content.data = std::shared_ptr<char>(buffer.release(), LargeFree());
+  content.wholeFile = regular && content.errorNumber == 0 && content.size == fileSize;
   return content;
 }
 

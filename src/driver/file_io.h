@@ -41,13 +41,15 @@ int truncateOutput(const FileHandle& file);
 bool sameFile(const FileHandle& a, const FileHandle& b);
 
 // The whole content of an open file, writable, with one spare byte after it for the caller.
-// A regular file is mapped copy-on-write rather than read: its pages come straight from the
-// page cache, and only the few the caller changes are copied.
+// A regular file of up to 64 MiB is read into memory in huge pages: rows are later visited in
+// sorted order all over it, and in 4 KiB pages nearly every such visit misses the processor's
+// address cache. A larger one is mapped copy-on-write: filling that much fresh memory costs more
+// than the huge pages save, while mapped pages come straight from the page cache.
 struct FileContent {
   std::shared_ptr<char> data;
   std::size_t size = 0;
-  int errorNumber = 0;  // a read failure; data holds what was read before it
-  bool mapped = false;  // data is the file itself: byte i is the file's byte at offset i
+  int errorNumber = 0;     // a read failure; data holds what was read before it
+  bool wholeFile = false;  // data is all of a regular file: byte i is its byte at offset i
 };
 FileContent readWholeFile(const FileHandle& file);
 

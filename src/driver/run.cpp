@@ -101,7 +101,7 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
     if (input.isOpen()) content = readWholeFile(input);
     readError = content.errorNumber;
     // The echo is mostly the input file itself.
-    if (content.mapped) outputFile.setSourceFile(input.fd(), content.data.get(), content.size);
+    if (content.wholeFile) outputFile.setSourceFile(input.fd(), content.data.get(), content.size);
     query = readInput(content.data.get(), content.size, catalog, outputFile);
     // Rows now end where the reader put a line feed the file may not have.
     outputFile.setSourceFile(-1, nullptr, 0);
