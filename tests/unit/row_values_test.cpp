@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,37 @@ TEST(RowValuesTest, CutKeepsEmptyValuesAndStopsAtTheCount) {
     std::size_t found = cutRowValues(c.row, c.count, values.data());
     EXPECT_EQ(std::vector<std::string>(values.begin(), values.begin() + found), c.values)
         << '"' << c.row << "\" count " << c.count;
+  }
+}
+
+// Long rows are cut sixteen bytes at a time, the last piece overlapping the one before: commas
+// on both sides of every block boundary, at the ends and in a row, must each be found once.
+TEST(RowValuesTest, CutMatchesAPlainSplitAtEveryLength) {
+  unsigned state = 12345;
+  for (std::size_t length = 0; length <= 70; ++length) {
+    for (int variant = 0; variant < 20; ++variant) {
+      std::string row;
+      for (std::size_t i = 0; i < length; ++i) {
+        state = state * 1103515245u + 12345u;
+        row += (state >> 16) % 4 == 0 ? ',' : static_cast<char>('a' + (state >> 20) % 26);
+      }
+      std::vector<std::string> split(1);
+      for (char c : row) {
+        if (c == ',') {
+          split.emplace_back();
+        } else {
+          split.back() += c;
+        }
+      }
+      for (std::size_t count = 1; count <= split.size() + 1; ++count) {
+        std::vector<std::string_view> values(count);
+        std::size_t found = cutRowValues(row, count, values.data());
+        std::vector<std::string> expected(split.begin(),
+                                          split.begin() + std::min(count, split.size()));
+        ASSERT_EQ(std::vector<std::string>(values.begin(), values.begin() + found), expected)
+            << '"' << row << "\" count " << count;
+      }
+    }
   }
 }
 
