@@ -7,9 +7,12 @@ std::string union_(TableCatalog& catalog, std::string arguments) {
   std::string name = nextDerivedTableName(catalog);
   Table result = makeDerivedTable(name, sources.first->columns, sources.first->types);
 
-  // Both sides in row order, merged.
-  const RowVector& a = sources.first->rows.ordered();
-  const RowVector& b = sources.second->rows.ordered();
+  // Both sides in row order, merged. The result keeps every row of both sides and is visited in
+  // order at least once more, so input tables gather their texts in row order: that costs one
+  // pass over each, and the passes to come read memory in order. (A minus keeps only part of
+  // its first side; there gathering costs about what it saves.)
+  const RowVector& a = sources.first->rows.ordered(RowTexts::kGatherInOrder);
+  const RowVector& b = sources.second->rows.ordered(RowTexts::kGatherInOrder);
   RowVector merged;
   merged.reserve(a.size() + b.size());
   std::size_t i = 0, j = 0;

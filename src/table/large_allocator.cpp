@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -28,6 +29,15 @@ void* allocateLarge(std::size_t bytes) {
 
 void freeLarge(void* block) noexcept {
   std::free(block);
+}
+
+void discardPages(const char* begin, const char* end) noexcept {
+  long pageSize = sysconf(_SC_PAGESIZE);
+  if (pageSize <= 0 || end <= begin) return;
+  auto page = static_cast<std::uintptr_t>(pageSize);
+  std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
+  std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) / page * page;
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 std::size_t physicalMemoryBytes() {

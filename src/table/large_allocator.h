@@ -13,6 +13,10 @@
 void* allocateLarge(std::size_t bytes);  // throws std::bad_alloc
 void freeLarge(void* block) noexcept;
 
+// Gives the memory of the whole pages inside [begin, end) back to the system: the caller no
+// longer reads those bytes. Only a hint; it changes nothing where the system cannot do it.
+void discardPages(const char* begin, const char* end) noexcept;
+
 // The machine's physical memory in bytes: no single structure of a run can grow beyond it.
 std::size_t physicalMemoryBytes();
 

@@ -24,7 +24,7 @@ void RowSet::listBlocks() {
   blocks_.clear();
 }
 
-void RowSet::normalize() {
+void RowSet::normalize(RowTexts texts) {
   if (view_.list != nullptr) {
     RowVector rows;
     rows.reserve(view_.count);
@@ -39,6 +39,28 @@ void RowSet::normalize() {
     sorted = entryLess(rows_[i - 1], rows_[i]);
   if (!sorted) sortUniqueRows(rows_);
   ordered_ = true;
+  if (texts == RowTexts::kGatherInOrder && !listedLines_.empty() && !linesHandedOut_ &&
+      ownText_ == nullptr)
+    gatherTexts();
+}
+
+void RowSet::gatherTexts() {
+  std::size_t bytes = lineBytes();
+  if (bytes == 0) return;
+  LargeBuffer text(static_cast<char*>(allocateLarge(bytes)));
+  char* out = text.get();
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    prefetchAhead(rows_, i);
+    std::size_t length = rowLength(rows_[i].row) + 1;
+    std::memcpy(out, rows_[i].row, length);
+    rows_[i].row = out;
+    out += length;
+  }
+  // Nothing points into the lines any more: their memory goes back to the system.
+  for (const auto& [begin, end] : listedLines_) discardPages(begin, end);
+  // The copy holds every row once, in row order: listed again after a release, it needs no sort.
+  listedLines_.assign(1, LineBlock(text.get(), out));
+  ownText_ = std::move(text);
 }
 
 void RowSet::assignView(RowSet& source, RowBits bits, std::size_t count) {

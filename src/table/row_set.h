@@ -9,6 +9,12 @@
 // (forEachRow) never builds a list of a large table. Such a set can also give its list back
 // (releaseList) and make it again when it is next listed.
 //
+// Such a set, listed for an operator whose result keeps its rows, can also gather the rows' texts
+// in row order into a buffer of its own and give the pages of the lines back (when nothing has
+// been handed its lines yet): every later pass over the list, or over a result made from it,
+// then reads memory in order instead of all over the input, which on a large table is most of
+// the cost of a pass. It costs one such pass and, for a moment, the memory of a second copy.
+//
 // A set can also be a view: the entries of another set's list that a bitmap keeps. Filters of
 // an ordered set (select, minus) make their results that way, at one bit per row of the source
 // instead of a list of their own; the view turns into a list only when something lists it.
@@ -120,6 +126,9 @@ class RowSlice {
   std::vector<LineBlock> blocks_;
 };
 
+// Whether listing a set made from lines gathers the row texts in row order (see RowSet).
+enum class RowTexts { kLeaveInPlace, kGatherInOrder };
+
 // The entries an ordered set lists, without making a list of a view: entries [0, size) of
 // `list`, only those whose bit is set when bits is not null.
 struct ListedRows {
@@ -156,6 +165,7 @@ class RowSet {
   // particular order.
   template <typename Visit>
   void forEachRow(Visit&& visit) const {
+    if (!blocks_.empty()) linesHandedOut_ = true;
     whole().forEachRow(visit);
   }
 
@@ -163,6 +173,7 @@ class RowSet {
   // the row's first values cut into values[0..found), found <= count (see row_values.h).
   template <typename Visit>
   void forEachRowWithValues(std::size_t count, Visit&& visit) const {
+    if (!blocks_.empty()) linesHandedOut_ = true;
     whole().forEachRowWithValues(count, visit);
   }
 
@@ -204,8 +215,8 @@ class RowSet {
   }
 
   // Every row once, in row order. A view becomes a list of its own.
-  const RowVector& ordered() {
-    if (!ordered_ || view_.list != nullptr) normalize();
+  const RowVector& ordered(RowTexts texts = RowTexts::kLeaveInPlace) {
+    if (!ordered_ || view_.list != nullptr) normalize(texts);
     return rows_;
   }
 
@@ -242,8 +253,9 @@ class RowSet {
     return RowSlice(rows.list, rows.size, rows.bits, blocks_);
   }
   void clear();
-  void normalize();
+  void normalize(RowTexts texts = RowTexts::kLeaveInPlace);
   void listBlocks();
+  void gatherTexts();
 
   RowVector rows_;
   std::vector<LineBlock> blocks_;
@@ -253,4 +265,8 @@ class RowSet {
   bool ordered_ = true;
   // A view refers to the list.
   bool pinned_ = false;
+  // Rows of the lines may be held elsewhere (a visitor was given them): they stay where they are.
+  mutable bool linesHandedOut_ = false;
+  // The row texts copied in row order; rows of this set and of results made from it point here.
+  LargeBuffer ownText_;
 };

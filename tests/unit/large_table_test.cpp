@@ -44,6 +44,28 @@ class LargeTableTest : public testing::Test {
     return table;
   }
 
+  // Adds tables whose lines follow each other in one buffer, as in an input file; returns the
+  // buffer.
+  const char* addTablesInOneBuffer(
+      const std::vector<std::pair<std::string, std::vector<std::string>>>& tables) {
+    std::string text;
+    std::vector<std::size_t> ends;
+    for (const auto& table : tables) {
+      for (const std::string& row : table.second) text += row + '\n';
+      ends.push_back(text.size());
+    }
+    std::shared_ptr<char> buffer(new char[text.size() + 1], std::default_delete<char[]>());
+    std::copy(text.begin(), text.end(), buffer.get());
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+      Table& table = catalog.addTable(Table::fromSchemaLine(tables[i].first));
+      table.rows.insertLines(buffer.get() + begin, buffer.get() + ends[i]);
+      begin = ends[i];
+    }
+    catalog.keepBuffer(buffer);
+    return buffer.get();
+  }
+
   std::vector<std::string> bigRows(int salt) {
     std::vector<std::string> rows;
     for (int i = 0; i < kRows; ++i) rows.push_back(bigRow(i, salt));
@@ -158,6 +180,44 @@ TEST_F(LargeTableTest, ProjectOfAnOrderedSourceMatchesAPlainComputation) {
     EXPECT_EQ(run("project(" + source + ",a,b)"), cut({0, 1}));
     EXPECT_EQ(run("project(" + source + ",b,d)"), cut({1, 3}));
   }
+}
+
+TEST_F(LargeTableTest, UnionGathersTextsOnlyOfTablesWhoseLinesNothingHolds) {
+  // R's lines are handed to a select first, whose result points into them: R must keep them. S
+  // gathers its texts and gives its lines' pages back, but not the page it shares with R.
+  std::vector<std::string> r = bigRows(6), s = bigRows(7);
+  const char* buffer =
+      addTablesInOneBuffer({{"R(a text,b text,c text)", r}, {"S(a text,b text,c text)", s}});
+  std::size_t bufferSize = 0;
+  for (const std::string& row : r) bufferSize += row.size() + 1;
+  for (const std::string& row : s) bufferSize += row.size() + 1;
+  auto inBuffer = [&](const char* tableName) {
+    ListedRows rows = catalog.findTable(tableName)->rows.listed();
+    return rows.list[0].row >= buffer && rows.list[0].row < buffer + bufferSize;
+  };
+
+  std::string name = runQuery(catalog, "union(select(R,LT(b,3)),union(R,S))", 1u << 30);
+  std::set<std::string> unionOfAll(r.begin(), r.end());
+  unionOfAll.insert(s.begin(), s.end());
+  std::vector<std::string> rows;
+  catalog.findLatestTable(name)->rows.forEachOrderedRow(
+      [&](std::string_view text) { rows.emplace_back(text); });
+  EXPECT_EQ(rows, sorted(unionOfAll));
+  EXPECT_TRUE(inBuffer("R"));
+  EXPECT_FALSE(inBuffer("S"));
+  // The select's own result still reads R's lines.
+  std::vector<std::string> selected;
+  catalog.findTable("tabl_1")->rows.forEachOrderedRow(
+      [&](std::string_view text) { selected.emplace_back(text); });
+  std::set<std::string> selectedExpected;
+  for (const std::string& row : r)
+    if (row.substr(row.find(',') + 1, 1) < "3") selectedExpected.insert(row);
+  EXPECT_EQ(selected, sorted(selectedExpected));
+  // Gathered S lists again from its own copy, and minus over it is right.
+  std::set<std::string> minusRows;
+  for (const std::string& row : std::set<std::string>(s.begin(), s.end()))
+    if (!selectedExpected.count(row)) minusRows.insert(row);
+  EXPECT_EQ(run("minus(S,tabl_1)"), sorted(minusRows));
 }
 
 TEST_F(LargeTableTest, ErrorsNameTheFirstFailingRowInRowOrder) {
