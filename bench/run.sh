@@ -11,10 +11,12 @@ ALL_QUERIES="select project union minus product bare nested"
 
 relalg="$ROOT/build/relalg"
 sizes="1000000"
+sizes_given=0
 runs=5
 sqlite_runs=""
 queries="$ALL_QUERIES"
 smoke=0
+growth=0
 keep=0
 timer=auto
 
@@ -29,12 +31,14 @@ usage: bench/run.sh [options]
   --keep                keep the result files under bench/work/
   --no-hyperfine        time with a loop over /usr/bin/time even if hyperfine is there
   --smoke               N=10000, only check that the three agree, no timing
+  --growth              relalg alone at each size (default: 1000000,10000000), and
+                        how much the largest size costs against the smallest
 EOF
 }
 
 while [[ $# -gt 0 ]]; do
   case "$1" in
-  --sizes) sizes="${2:?--sizes needs a value}"; shift 2 ;;
+  --sizes) sizes="${2:?--sizes needs a value}"; sizes_given=1; shift 2 ;;
   --runs) runs="${2:?--runs needs a value}"; shift 2 ;;
   --sqlite-runs) sqlite_runs="${2:?--sqlite-runs needs a value}"; shift 2 ;;
   --queries) queries="${2:?--queries needs a value}"; shift 2 ;;
@@ -42,6 +46,7 @@ while [[ $# -gt 0 ]]; do
   --keep) keep=1; shift ;;
   --no-hyperfine) timer="time"; shift ;;
   --smoke) smoke=1; shift ;;
+  --growth) growth=1; shift ;;
   -h | --help) usage; exit 0 ;;
   *) echo "bench: unknown argument: $1" >&2; usage >&2; exit 2 ;;
   esac
@@ -53,6 +58,7 @@ die() {
 }
 note() { echo "bench: $*" >&2; }
 
+[[ $growth -eq 1 && $sizes_given -eq 0 ]] && sizes="1000000,10000000"
 sizes=${sizes//,/ }
 queries=${queries//,/ }
 [[ $smoke -eq 1 ]] && sizes="10000"
@@ -243,6 +249,49 @@ if [[ $smoke -eq 1 ]]; then
     done
   done
   echo "bench smoke: relalg, the floor and sqlite3 agree on all $passed cases"
+  exit 0
+fi
+
+# growth_case QUERY: prints one markdown table row: relalg's median time at every size, the
+# largest size's time over the smallest's, and the peak memory at the largest size.
+growth_case() {
+  local query=$1 n row="" first="" last="" work input
+  for n in $sizes; do
+    work="$BENCH/work/$n/$query"
+    input="$data_root/$n/$query.txt"
+    mkdir -p "$work"
+    note "$query N=$n: timing relalg"
+    last=$(median_seconds "$(printf %q "$relalg") $(printf %q "$input") $(printf %q "$work/relalg.out")" \
+      "$runs" "$work/relalg.json")
+    [[ -n "$first" ]] || first=$last
+    row="$row $(secs "$last") |"
+  done
+  /usr/bin/time -f '%M' -o "$work/relalg.rss" "$relalg" "$input" "$work/relalg.out" >/dev/null ||
+    die "$query N=$n: relalg failed while measuring memory"
+  rm -f "$work/relalg.out"
+  echo "| $query |$row $(ratio "$last" "$first") | $(mb $(($(tail -n 1 "$work/relalg.rss") * 1024))) |"
+}
+
+if [[ $growth -eq 1 ]]; then
+  mkdir -p "$BENCH/work"
+  {
+    echo "relalg at $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown), $(nproc) cores," \
+      "median of $runs runs after one warm-up, each after a sync."
+    echo
+    header="| query |"
+    rule="|---|"
+    for n in $sizes; do
+      header="$header relalg s, N=$n |"
+      rule="$rule---:|"
+    done
+    echo "$header largest / smallest | peak MB, N=$n |"
+    echo "$rule---:|---:|"
+  } >"$BENCH/work/growth.md"
+  for query in $queries; do
+    [[ $query == product ]] && continue # the same two small tables at every N
+    growth_case "$query" >>"$BENCH/work/growth.md"
+  done
+  cat "$BENCH/work/growth.md"
   exit 0
 fi
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "table/row_sort.h"
 
@@ -47,7 +48,12 @@ void RowSet::normalize(RowTexts texts) {
 void RowSet::gatherTexts() {
   std::size_t bytes = lineBytes();
   if (bytes == 0) return;
-  LargeBuffer text(static_cast<char*>(allocateLarge(bytes)));
+  LargeBuffer text;
+  try {
+    text.reset(static_cast<char*>(allocateLarge(bytes)));
+  } catch (const std::bad_alloc&) {
+    return;  // only a speed-up: without the room the rows stay where they are
+  }
   char* out = text.get();
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     prefetchAhead(rows_, i);
