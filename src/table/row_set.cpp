@@ -43,6 +43,9 @@ void RowSet::normalize(RowTexts texts) {
   if (texts == RowTexts::kGatherInOrder && !listedLines_.empty() && !linesHandedOut_ &&
       ownText_ == nullptr)
     gatherTexts();
+  // From now on entries of the list may be copied anywhere (a select's list, a merge): the
+  // lines, if the texts were not gathered now, stay where they are for good.
+  linesHandedOut_ = true;
 }
 
 void RowSet::gatherTexts() {

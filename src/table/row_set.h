@@ -9,9 +9,9 @@
 // (forEachRow) never builds a list of a large table. Such a set can also give its list back
 // (releaseList) and make it again when it is next listed.
 //
-// Such a set, listed for an operator whose result keeps its rows, can also gather the rows' texts
-// in row order into a buffer of its own and give the pages of the lines back (when nothing has
-// been handed its lines yet): every later pass over the list, or over a result made from it,
+// Such a set, first listed for an operator whose result keeps its rows, can also gather the rows'
+// texts in row order into a buffer of its own and give the pages of the lines back (when nothing
+// has been handed its lines yet): every later pass over the list, or over a result made from it,
 // then reads memory in order instead of all over the input, which on a large table is most of
 // the cost of a pass. It costs one such pass and, for a moment, the memory of a second copy.
 //
@@ -265,7 +265,8 @@ class RowSet {
   bool ordered_ = true;
   // A view refers to the list.
   bool pinned_ = false;
-  // Rows of the lines may be held elsewhere (a visitor was given them): they stay where they are.
+  // Rows of the lines may be held elsewhere (a visitor was given them, or the set was listed):
+  // the lines stay where they are.
   mutable bool linesHandedOut_ = false;
   // The row texts copied in row order; rows of this set and of results made from it point here.
   LargeBuffer ownText_;

@@ -220,6 +220,24 @@ TEST_F(LargeTableTest, UnionGathersTextsOnlyOfTablesWhoseLinesNothingHolds) {
   EXPECT_EQ(run("minus(S,tabl_1)"), sorted(minusRows));
 }
 
+TEST_F(LargeTableTest, TextsAreNotGatheredOnceTheListWasHandedOut) {
+  // R is listed by the product, and the select copies entries of that list; R's list is given
+  // back after the query. A union that lists R again must leave its lines where they are.
+  std::vector<std::string> r = bigRows(8), s = bigRows(9);
+  addLines("R(a text,b text,c text)", r);
+  addLines("S(a text,b text,c text)", s);
+  addLines("Y(y text)", {"1"});
+  std::string first = runQuery(catalog, "union(product(R,Y),select(R,LT(b,3)))", 0);
+  ASSERT_EQ(first, "tabl_3");
+  std::set<std::string> selected;
+  for (const std::string& row : r)
+    if (row.substr(row.find(',') + 1, 1) < "3") selected.insert(row);
+  std::set<std::string> rAndS(r.begin(), r.end());
+  rAndS.insert(s.begin(), s.end());
+  EXPECT_EQ(run("union(R,S)"), sorted(rAndS));
+  EXPECT_EQ(run("tabl_2"), sorted(selected));
+}
+
 TEST_F(LargeTableTest, ErrorsNameTheFirstFailingRowInRowOrder) {
   // Short rows near both ends of the file and in the middle: the least of them in row order is
   // reported, whatever the order the rows are visited in.
