@@ -40,9 +40,7 @@ void RowSet::normalize(RowTexts texts) {
     sorted = entryLess(rows_[i - 1], rows_[i]);
   if (!sorted) sortUniqueRows(rows_);
   ordered_ = true;
-  if (texts == RowTexts::kGatherInOrder && !listedLines_.empty() && !linesHandedOut_ &&
-      ownText_ == nullptr)
-    gatherTexts();
+  if (texts == RowTexts::kGatherInOrder && !listedLines_.empty() && !linesHandedOut_) gatherTexts();
   // From now on entries of the list may be copied anywhere (a select's list, a merge): the
   // lines, if the texts were not gathered now, stay where they are for good.
   linesHandedOut_ = true;
