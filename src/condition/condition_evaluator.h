@@ -18,6 +18,7 @@
 #include "table/table.h"
 
 struct ConditionCode;
+class ConditionTree;
 
 // True when the token is one of the nine condition keywords, exactly: EQ, NEQ, LT, LTE, GT, GTE,
 // AND, OR, NOT.
@@ -48,6 +49,9 @@ class ConditionProgram {
 
  private:
   std::unique_ptr<const ConditionCode> code_;
+  // The same steps as a tree, for rows that hold every value they read; null when the steps
+  // do not make one.
+  std::unique_ptr<const ConditionTree> tree_;
 };
 
 // The plain pass for one row. Throws EvaluationError with the message that

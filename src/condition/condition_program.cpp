@@ -8,10 +8,14 @@
 #include "condition/condition_evaluator.h"
 #include "condition/condition_messages.h"
 #include "condition/condition_primitives.h"
+#include "condition/condition_tree.h"
 #include "table/row_values.h"
 
 ConditionProgram::ConditionProgram(const Table& table, std::string_view condition)
-    : code_(std::make_unique<const ConditionCode>(compileCondition(table, condition))) {}
+    : code_(std::make_unique<const ConditionCode>(compileCondition(table, condition))) {
+  if (std::optional<ConditionTree> tree = ConditionTree::build(*code_))
+    tree_ = std::make_unique<const ConditionTree>(std::move(*tree));
+}
 ConditionProgram::~ConditionProgram() = default;
 ConditionProgram::ConditionProgram(ConditionProgram&&) noexcept = default;
 ConditionProgram& ConditionProgram::operator=(ConditionProgram&&) noexcept = default;
@@ -148,6 +152,8 @@ ConditionResult ConditionProgram::evaluate(std::string_view row, const std::stri
   const ConditionCode& code = *code_;
   if (code.steps.empty())
     return code.resultSlot == kTrueSlot ? ConditionResult::kTrue : ConditionResult::kFalse;
+  if (tree_ != nullptr && found == code.valueCount)
+    return tree_->holds(values) ? ConditionResult::kTrue : ConditionResult::kFalse;
   if (code.slotCount <= kInlineSlots) {
     // Left uninitialised, as clearing them would cost more than the steps: a slot is read only
     // after its step wrote it.

@@ -102,6 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"GTE(a,b)", "x,x,0", "true"}, Case{"LT(a,b)", "10,9,0", "true"},  // texts, not numbers
         Case{"GT(c,a)", "z,0,\xE9", "true"}, Case{"EQ(a,b)", "1, 1,0", "false"},
         Case{"NOT(NOT(EQ(a,b)))", "1,1,0", "true"}, Case{"NOT(NOT(EQ(a,b)))", "1,2,0", "false"},
+        // Connectives of comparisons, each way their outcomes can fall.
+        Case{"OR(EQ(a,b),LT(b,c))", "1,1,0", "true"}, Case{"OR(EQ(a,b),LT(b,c))", "1,2,3", "true"},
+        Case{"OR(EQ(a,b),LT(b,c))", "1,2,0", "false"},
+        Case{"AND(LT(a,b),EQ(b,c))", "1,2,2", "true"},
+        Case{"AND(LT(a,b),EQ(b,c))", "1,2,3", "false"},
+        Case{"AND(LT(a,b),EQ(b,c))", "3,2,2", "false"},
         // Comparisons look at their first two pieces only.
         Case{"EQ(a,b,c)", "1,1,2", "true"}));
 
@@ -198,7 +204,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EQ(c,c))", "1,2,3", "error: \")\" closes no open call in the condition \"EQ(c,c))\""},
         Case{"EQ(c,c),true", "1", "error: row \"1\" of table \"R\" has no value for column \"c\""},
         Case{"OR(true,EQ(c,c))", "1",
-             "error: row \"1\" of table \"R\" has no value for column \"c\""}));
+             "error: row \"1\" of table \"R\" has no value for column \"c\""},
+        // An outcome settled early does not spare a later fault.
+        Case{"AND(EQ(a,b),EQ(c,c))", "1,2",
+             "error: row \"1,2\" of table \"R\" has no value for column \"c\""},
+        Case{"OR(EQ(a,a),LT(c,a))", "1,2",
+             "error: row \"1,2\" of table \"R\" has no value for column \"c\""}));
 
 TEST(ConditionProgramTest, MalformedConditionsCompileWithoutError) {
   for (const char* condition : {")", "EQ(a)", "AND(,)", "EQ(a,b))", "a,b)"}) {
@@ -267,11 +278,13 @@ TEST(ConditionDepthTest, DeeplyNestedConditions) {
 // values included: the program must answer exactly as the plain pass, errors included.
 class RandomConditions {
  public:
-  explicit RandomConditions(unsigned seed) : random_(seed) {}
+  // Well formed: no token soup, noise, wrong argument counts, unclosed calls or text after a
+  // call, so that most conditions compile to steps that cannot fail on a full row.
+  RandomConditions(unsigned seed, bool wellFormed) : random_(seed), wellFormed_(wellFormed) {}
 
   std::string condition() {
     std::string text;
-    switch (below(4)) {
+    switch (wellFormed_ ? 1 : below(4)) {
       case 0:
         text = tokenSoup();
         break;
@@ -279,6 +292,7 @@ class RandomConditions {
         text = expression(0);
         break;
     }
+    if (wellFormed_) return text;
     if (below(10) == 0) text = repeat("NOT(", 1 + below(60)) + text + repeat(")", below(62));
     if (below(12) == 0) text += pick(kNoise);
     if (below(12) == 0) text = pick(kNoise) + text;
@@ -324,15 +338,17 @@ class RandomConditions {
       return atom;
     }
     std::string name = choice == 0 ? pick(kOtherNames) : pick(kKeywords);
-    std::size_t arguments =
-        below(8) == 0 ? below(4) : (name == "NOT" ? 1 : 1 + (choice != 0 || below(2)));
+    std::size_t arguments = !wellFormed_ && below(8) == 0
+                                ? below(4)
+                                : (name == "NOT" ? 1 : 1 + (choice != 0 || below(2)));
     std::string text = name + "(";
     for (std::size_t i = 0; i < arguments; ++i) {
       if (i > 0) text += ',';
       text += expression(depth + 1);
     }
-    if (below(20) != 0) text += ')';
-    if (below(5) == 0) text += pick(kAtoms);  // "EQ(a,a)x" may give "truex", a column of W
+    if (wellFormed_ || below(20) != 0) text += ')';
+    if (!wellFormed_ && below(5) == 0)
+      text += pick(kAtoms);  // "EQ(a,a)x" may give "truex", a column of W
     return text;
   }
 
@@ -343,31 +359,35 @@ class RandomConditions {
   }
 
   std::mt19937 random_;
+  bool wellFormed_;
 };
 
 TEST(ConditionDifferentialTest, ProgramMatchesPlainPassOnRandomInput) {
-  RandomConditions random(20240611);
   const Table tables[] = {makeTable("R", {"a", "b", "c"}),
                           makeTable("W", {"a", "true", "false", "truex", "f(true)", "a"}),
                           makeTable("E", {})};
-  std::map<std::string, int> seen;  // outcomes by kind, to see the input reaches each
-  for (int i = 0; i < 4000; ++i) {
-    std::string condition = random.condition();
-    for (const Table& table : tables) {
-      ConditionProgram program(table, condition);
-      for (int r = 0; r < 6; ++r) {
-        std::string row = random.row(table.columns.size());
-        std::string expected = plainOutcome(table, row, condition);
-        ASSERT_EQ(programOutcome(program, row), expected)
-            << "table " << table.name << ", condition \"" << condition << "\", row \"" << row
-            << "\"";
-        ++seen[expected.substr(0, 5)];
+  for (bool wellFormed : {false, true}) {
+    SCOPED_TRACE(wellFormed ? "well formed" : "any");
+    RandomConditions random(20240611, wellFormed);
+    std::map<std::string, int> seen;  // outcomes by kind, to see the input reaches each
+    for (int i = 0; i < 4000; ++i) {
+      std::string condition = random.condition();
+      for (const Table& table : tables) {
+        ConditionProgram program(table, condition);
+        for (int r = 0; r < 6; ++r) {
+          std::string row = random.row(table.columns.size());
+          std::string expected = plainOutcome(table, row, condition);
+          ASSERT_EQ(programOutcome(program, row), expected)
+              << "table " << table.name << ", condition \"" << condition << "\", row \"" << row
+              << "\"";
+          ++seen[expected.substr(0, 5)];
+        }
       }
     }
+    EXPECT_GT(seen["true"], 1000);
+    EXPECT_GT(seen["false"], 1000);
+    EXPECT_GT(seen["error"], 1000);
   }
-  EXPECT_GT(seen["true"], 1000);
-  EXPECT_GT(seen["false"], 1000);
-  EXPECT_GT(seen["error"], 1000);
 }
 
 }  // namespace
