@@ -4,25 +4,28 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The first place in [begin, end) where the plain run of lines stops: a "\r", or the first
-// "\n" of a "\n\n"; nullptr when there is none. Eight positions at a time: a byte of
-// (a ^ feeds) | (b ^ feeds) is zero exactly where a "\n" is followed by another, a byte of
-// a ^ returns where a "\r" is.
+// "\n" of a "\n\n"; nullptr when there is none. Sixteen positions at a time: the bytes that are
+// "\n" and followed by "\n", and those that are "\r", are found by comparing the block and the
+// block one byte further on.
 const char* findRunStop(const char* begin, const char* end) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  constexpr std::uint64_t kFeeds = kOnes * '\n';
-  constexpr std::uint64_t kReturns = kOnes * '\r';
-  auto hasZeroByte = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
   const char* at = begin;
-  for (; end - at >= 9; at += 8) {
-    std::uint64_t here, next;
-    std::memcpy(&here, at, 8);
-    std::memcpy(&next, at + 1, 8);
-    if (hasZeroByte((here ^ kFeeds) | (next ^ kFeeds)) || hasZeroByte(here ^ kReturns)) break;
+#if defined(__SSE2__)
+  const __m128i feeds = _mm_set1_epi8('\n');
+  const __m128i returns = _mm_set1_epi8('\r');
+  for (; end - at >= 17; at += 16) {
+    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    __m128i doubled = _mm_and_si128(_mm_cmpeq_epi8(here, feeds), _mm_cmpeq_epi8(next, feeds));
+    if (_mm_movemask_epi8(_mm_or_si128(doubled, _mm_cmpeq_epi8(here, returns))) != 0) break;
   }
+#endif
   for (; at != end; ++at) {
     if (*at == '\r') return at;
     if (*at == '\n' && end - at >= 2 && at[1] == '\n') return at;

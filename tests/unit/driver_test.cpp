@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -47,10 +48,8 @@ struct ReadCase {
   std::vector<std::string> tables;  // in creation order, as describe() gives them
 };
 
-class ReadInputTest : public testing::TestWithParam<ReadCase> {};
-
-TEST_P(ReadInputTest, GivesEchoQueryAndTables) {
-  const ReadCase& c = GetParam();
+// Reads c.input and checks the echo, the query and the tables it gives.
+void checkRead(const ReadCase& c) {
   // The reader works in place and needs one spare byte after the text.
   std::vector<char> input(c.input.begin(), c.input.end());
   input.push_back('\0');
@@ -79,6 +78,48 @@ TEST_P(ReadInputTest, GivesEchoQueryAndTables) {
   for (std::size_t i = 0; i < catalog.tableCount(); ++i)
     tables.push_back(describe(const_cast<Table&>(catalog.tableAt(i))));
   EXPECT_EQ(tables, c.tables);
+}
+
+class ReadInputTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadInputTest, GivesEchoQueryAndTables) {
+  checkRead(GetParam());
+}
+
+// Runs of plain lines are taken in one piece up to the first line end with a "\r" or the first
+// empty line: such a stop is found wherever it falls in the run.
+TEST(ReadInputRunTest, StopsAreFoundAtEveryPlace) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 24; ++i) {
+    // Rows of different lengths, so that the stops fall at every place within a block.
+    std::string row = "v";
+    row.append(static_cast<std::size_t>(i % 5), 'x');
+    row += std::to_string(i);
+    rows.push_back(row);
+  }
+  std::vector<std::string> sorted = rows;
+  std::sort(sorted.begin(), sorted.end());
+  const std::string head = "q\n\nT(a text)\n";
+  for (std::size_t stop = 0; stop < rows.size(); ++stop) {
+    SCOPED_TRACE("stop after row " + std::to_string(stop));
+    ReadCase returns{head, head, "q", {"T(a text)\n"}};
+    ReadCase blank = returns;
+    std::vector<std::string> kept(rows.begin(),
+                                  rows.begin() + static_cast<std::ptrdiff_t>(stop) + 1);
+    std::sort(kept.begin(), kept.end());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      returns.input += rows[i] + (i == stop ? "\r\n" : "\n");
+      returns.echo += rows[i] + "\n";
+      blank.input += rows[i] + (i == stop ? "\n\n" : "\n");
+      blank.echo += rows[i] + (i == stop ? "\n\n" : "\n");
+    }
+    for (const std::string& row : sorted) returns.tables[0] += row + "\n";
+    for (const std::string& row : kept) blank.tables[0] += row + "\n";
+    returns.echo += "\n";
+    if (stop + 1 < rows.size()) blank.echo += "\n";  // else the input's empty line ends it
+    checkRead(returns);
+    checkRead(blank);
+  }
 }
 
 const std::string kExample = "project(T,\na)\n\n\nT(a int,\nb int)\n1,2\n1,2\n";

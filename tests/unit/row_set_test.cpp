@@ -211,4 +211,19 @@ TEST(RowSetTest, ViewsListTheRowsTheirBitsKeep) {
   EXPECT_TRUE(listed(empty).empty());
 }
 
+// The bound counts the lines of the blocks held, wherever their line feeds fall, in blocks long
+// enough to be counted in several pieces.
+TEST(RowSetTest, SizeBoundCountsEveryLineOfItsBlocks) {
+  std::mt19937 random(7);
+  for (std::size_t shift = 0; shift <= 16; ++shift) {
+    std::string lines = std::string(shift + 1, 'x') + '\n';
+    std::size_t count = 1;
+    for (; lines.size() < 20000; ++count)
+      lines += std::string(1 + random() % 40, 'a' + static_cast<char>(random() % 3)) + '\n';
+    RowSet rows;
+    rows.insertLines(lines.data(), lines.data() + lines.size());
+    EXPECT_EQ(rows.sizeBound(), count) << shift;
+  }
+}
+
 }  // namespace
