@@ -38,6 +38,8 @@ constexpr std::size_t kDeepestOffset = 1024;
 constexpr std::size_t kScratchEntries = 65536;
 // How many entries ahead of its work a loop fetches row texts.
 constexpr std::size_t kPrefetchDistance = 24;
+// How many slots ahead of its next one a bucket of an in-place radix pass is fetched.
+constexpr std::size_t kBucketPrefetch = 16;
 // How many keys are read to pick the key that splits a range.
 constexpr std::size_t kSampleSize = 1024;
 static_assert(kParallelSortRows >= kSampleSize, "a split range must hold a whole sample");
@@ -106,6 +108,9 @@ void radixSortKeys(RowEntry* begin, RowEntry* end, int byte, Scratch scratch) {
           unsigned target = digit(entry);
           while (target != static_cast<unsigned>(bucket)) {
             std::swap(entry, begin[head[target]++]);
+            // Each bucket is filled front to back: fetch its slot a few moves ahead, so that the
+            // exchange chain on a range far larger than the cache does not wait on memory.
+            __builtin_prefetch(begin + std::min(head[target] + kBucketPrefetch, size - 1), 1);
             target = digit(entry);
           }
           begin[head[bucket]++] = entry;
