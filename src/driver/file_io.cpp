@@ -42,11 +42,13 @@ int openOutputKeepingContent(const std::string& path, FileHandle& file) {
   return 0;
 }
 
-int truncateOutput(const FileHandle& file) {
+int endOutputAtPosition(const FileHandle& file) {
   struct stat info;
   if (::fstat(file.fd(), &info) != 0) return errno;
   if (!S_ISREG(info.st_mode)) return 0;
-  if (::ftruncate(file.fd(), 0) != 0) return errno;
+  off_t end = ::lseek(file.fd(), 0, SEEK_CUR);
+  if (end < 0) return errno;
+  if (end < info.st_size && ::ftruncate(file.fd(), end) != 0) return errno;
   return 0;
 }
 

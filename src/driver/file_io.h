@@ -1,8 +1,13 @@
 // Opening, comparing and reading the run's two files.
 //
-// The input is opened before the output, and the output is truncated only after the two open
-// files have been compared, so that naming the same file twice (through a link, "./x" and "x")
-// is refused before anything is lost.
+// The input is opened before the output, and nothing is written to the output before the two
+// open files have been compared, so that naming the same file twice (through a link, "./x" and
+// "x") is refused before anything is lost.
+//
+// The output is not emptied when it is opened: the run writes over it from its start and cuts
+// it where its writes ended. Emptying first would have the system give back every page the old
+// file held in its cache and then find new ones for the same bytes, which on a rerun over a
+// large file costs as much as the writing.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +40,9 @@ class FileHandle {
 int openInput(const std::string& path, FileHandle& file);
 // Opens for writing, creating the file if needed, without truncating it.
 int openOutputKeepingContent(const std::string& path, FileHandle& file);
-// Empties the file when it is a regular file (a device such as /dev/null stays as it is).
-int truncateOutput(const FileHandle& file);
+// Cuts a regular file at the descriptor's position, the end of what was written through it (a
+// device such as /dev/null stays as it is).
+int endOutputAtPosition(const FileHandle& file);
 // Whether two open descriptors are the same file (device and inode).
 bool sameFile(const FileHandle& a, const FileHandle& b);
 

@@ -55,6 +55,62 @@ class Reporter {
   bool outputReported_ = false;
 };
 
+// Echoes the input into the output, evaluates the query and writes the result; every problem
+// goes to the report.
+void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& output, int stdoutFd,
+                     TableCatalog& catalog, Reporter& report) {
+  OutputBuffer outputFile(output.fd());
+  std::string query;
+  int readError = 0;
+  {
+    FileContent content;
+    if (input.isOpen()) content = readWholeFile(input);
+    readError = content.errorNumber;
+    // The echo is mostly the input file itself.
+    if (content.wholeFile) outputFile.setSourceFile(input.fd(), content.data.get(), content.size);
+    query = readInput(content.data.get(), content.size, catalog, outputFile);
+    // Rows now end where the reader put a line feed the file may not have.
+    outputFile.setSourceFile(-1, nullptr, 0);
+    catalog.keepBuffer(std::move(content.data));
+  }
+  input.close();
+  outputFile.flush();  // the whole echo is in the file before evaluation starts
+  if (outputFile.failed()) report.outputError(outputFile.errorNumber());
+  if (readError != 0) report.inputError(systemReason(readError));
+  if (inputOpenError != 0 || readError != 0) return;
+
+  std::string resultName;
+  try {
+    resultName = runQuery(catalog, query, kReleasableListBytes);
+  } catch (const EvaluationError& error) {
+    report.queryError(error.what(), query, error.position);
+    return;
+  } catch (const std::bad_alloc&) {
+    report.error("out of memory while evaluating the query", kExitQueryError);
+    return;
+  }
+
+  if (catalog.findLatestTable(resultName) == nullptr) {
+    if (query.empty())
+      report.error("the query is empty", kExitQueryError);
+    else
+      report.error("the query's result " + quoted(resultName) + " names no table", kExitQueryError);
+    return;
+  }
+
+  {
+    OutputBuffer console(stdoutFd);
+    printTable(catalog, resultName, console);
+    console.flush();  // standard output is complete before the result goes into the file
+    if (console.failed())
+      report.error("cannot write standard output: " + systemReason(console.errorNumber()),
+                   kExitFileError);
+  }
+  printTableFileForm(catalog, resultName, outputFile);
+  outputFile.flush();
+  if (outputFile.failed()) report.outputError(outputFile.errorNumber());
+}
+
 }  // namespace
 
 std::string queryContext(std::string_view query, std::size_t position) {
@@ -75,7 +131,8 @@ std::string queryContext(std::string_view query, std::size_t position) {
 int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
   Reporter report(diagnostics, paths);
 
-  // The input is opened first, so that the output can be compared with it before it is emptied.
+  // The input is opened first, so that the output can be compared with it before anything in it
+  // is lost.
   FileHandle input, output;
   int inputOpenError = openInput(paths.input, input);
   int outputError = openOutputKeepingContent(paths.output, output);
@@ -85,7 +142,6 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
                  kExitFileError);
     return report.status();
   }
-  if (outputError == 0) outputError = truncateOutput(output);
   if (outputError != 0) {
     report.outputError(outputError);
     output.close();
@@ -93,56 +149,13 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
   if (inputOpenError != 0) report.inputError(systemReason(inputOpenError));
 
   TableCatalog catalog;
-  OutputBuffer outputFile(output.fd());
-  std::string query;
-  int readError = 0;
-  {
-    FileContent content;
-    if (input.isOpen()) content = readWholeFile(input);
-    readError = content.errorNumber;
-    // The echo is mostly the input file itself.
-    if (content.wholeFile) outputFile.setSourceFile(input.fd(), content.data.get(), content.size);
-    query = readInput(content.data.get(), content.size, catalog, outputFile);
-    // Rows now end where the reader put a line feed the file may not have.
-    outputFile.setSourceFile(-1, nullptr, 0);
-    catalog.keepBuffer(std::move(content.data));
-  }
-  input.close();
-  outputFile.flush();  // the whole echo is in the file before evaluation starts
-  if (outputFile.failed()) report.outputError(outputFile.errorNumber());
-  if (readError != 0) report.inputError(systemReason(readError));
-  if (inputOpenError != 0 || readError != 0) return report.status();
+  echoAndEvaluate(input, inputOpenError, output, stdoutFd, catalog, report);
 
-  std::string resultName;
-  try {
-    resultName = runQuery(catalog, query, kReleasableListBytes);
-  } catch (const EvaluationError& error) {
-    report.queryError(error.what(), query, error.position);
-    return report.status();
-  } catch (const std::bad_alloc&) {
-    report.error("out of memory while evaluating the query", kExitQueryError);
-    return report.status();
+  // The output was written over from its start: whatever the old file held past the new
+  // content is cut off now, however the run ended.
+  if (output.isOpen()) {
+    if (int cutError = endOutputAtPosition(output); cutError != 0) report.outputError(cutError);
   }
-
-  if (catalog.findLatestTable(resultName) == nullptr) {
-    if (query.empty())
-      report.error("the query is empty", kExitQueryError);
-    else
-      report.error("the query's result " + quoted(resultName) + " names no table", kExitQueryError);
-    return report.status();
-  }
-
-  {
-    OutputBuffer console(stdoutFd);
-    printTable(catalog, resultName, console);
-    console.flush();  // standard output is complete before the result goes into the file
-    if (console.failed())
-      report.error("cannot write standard output: " + systemReason(console.errorNumber()),
-                   kExitFileError);
-  }
-  printTableFileForm(catalog, resultName, outputFile);
-  outputFile.flush();
-  if (outputFile.failed()) report.outputError(outputFile.errorNumber());
   if (int closeError = output.close(); closeError != 0) report.outputError(closeError);
   catalog.deleteAllTables();
   return report.status();
