@@ -67,20 +67,17 @@ class RowSlice {
       }
       return;
     }
-    // Fetch ahead only the entries the bitmap keeps, each once.
-    std::size_t prefetched = 0;
-    for (std::size_t base = 0; base < size_; base += 64) {
-      std::uint64_t word = bits_[base / 64];
-      if (size_ - base < 64) word &= (std::uint64_t{1} << (size_ - base)) - 1;
-      for (; word != 0; word &= word - 1) {
-        std::size_t i = base + static_cast<std::size_t>(std::countr_zero(word));
-        for (std::size_t ahead = std::min(size_, i + kPrefetchDistance); prefetched < ahead;
-             ++prefetched) {
-          if (bits_[prefetched / 64] >> (prefetched % 64) & 1)
-            __builtin_prefetch(list_[prefetched].row);
-        }
-        visit(i, list_[i]);
-      }
+    // A second walk over the kept entries runs kPrefetchDistance of them ahead of the visits
+    // and fetches their texts.
+    KeptEntries ahead(bits_, size_);
+    std::size_t i;
+    for (std::size_t k = 0; k < kPrefetchDistance && ahead.next(i); ++k)
+      __builtin_prefetch(list_[i].row);
+    KeptEntries kept(bits_, size_);
+    while (kept.next(i)) {
+      std::size_t j;
+      if (ahead.next(j)) __builtin_prefetch(list_[j].row);
+      visit(i, list_[i]);
     }
   }
 
@@ -113,6 +110,32 @@ class RowSlice {
   std::size_t sizeBound() const;
 
  private:
+  // The indices of the entries a bitmap keeps, in order.
+  class KeptEntries {
+   public:
+    KeptEntries(const std::uint64_t* bits, std::size_t size)
+        : bits_(bits), words_((size + 63) / 64), size_(size) {}
+    // The next kept index into `index`; false when there is none.
+    bool next(std::size_t& index) {
+      while (word_ == 0) {
+        if (wordIndex_ == words_) return false;
+        word_ = bits_[wordIndex_++];
+        std::size_t base = (wordIndex_ - 1) * 64;
+        if (size_ - base < 64) word_ &= (std::uint64_t{1} << (size_ - base)) - 1;
+      }
+      index = (wordIndex_ - 1) * 64 + static_cast<std::size_t>(std::countr_zero(word_));
+      word_ &= word_ - 1;
+      return true;
+    }
+
+   private:
+    const std::uint64_t* bits_;
+    std::size_t words_;
+    std::size_t size_;
+    std::size_t wordIndex_ = 0;
+    std::uint64_t word_ = 0;
+  };
+
   // A list's row texts lie scattered over memory: fetch the text of a row a little ahead of the
   // one being visited, so that its cache miss overlaps the work.
   static constexpr std::size_t kPrefetchDistance = 32;
