@@ -1,6 +1,7 @@
 #include "table/row_set.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -50,22 +51,59 @@ void RowSet::normalize(RowTexts texts) {
   linesHandedOut_ = true;
 }
 
+namespace {
+
+constexpr std::size_t kCopyBlock = 32;
+
+// Copies the row text at `row` and its '\n' to `out` and returns the bytes copied. A short row
+// is copied as one block of kCopyBlock bytes, its end found within it, instead of by two library
+// calls. `out` has room for a whole block; `readable` tells that a whole block can be read at
+// `row`.
+std::size_t copyRow(Row row, char* out, bool readable) {
+#if defined(__SSE2__)
+  if (readable) {
+    __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+    __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16));
+    const __m128i feeds = _mm_set1_epi8('\n');
+    auto feedBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, feeds))) |
+                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, feeds)))
+                        << 16;
+    if (feedBits != 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
+      return static_cast<std::size_t>(std::countr_zero(feedBits)) + 1;
+    }
+  }
+#else
+  (void)readable;
+#endif
+  std::size_t length = rowLength(row) + 1;
+  std::memcpy(out, row, length);
+  return length;
+}
+
+}  // namespace
+
 void RowSet::gatherTexts() {
   std::size_t bytes = lineBytes();
   if (bytes == 0) return;
   LargeBuffer text;
   try {
-    text.reset(static_cast<char*>(allocateLarge(bytes)));
+    // Room for the last row's whole block.
+    text.reset(static_cast<char*>(allocateLarge(bytes + kCopyBlock)));
   } catch (const std::bad_alloc&) {
     return;  // only a speed-up: without the room the rows stay where they are
   }
+  // Rows held as one block of lines can be read a whole block at a time up to its end.
+  const char* linesEnd = listedLines_.size() == 1 ? listedLines_[0].second : nullptr;
   char* out = text.get();
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     prefetchAhead(rows_, i);
-    std::size_t length = rowLength(rows_[i].row) + 1;
-    std::memcpy(out, rows_[i].row, length);
+    Row row = rows_[i].row;
     rows_[i].row = out;
-    out += length;
+    bool readable =
+        linesEnd != nullptr && linesEnd - row >= static_cast<std::ptrdiff_t>(kCopyBlock);
+    out += copyRow(row, out, readable);
   }
   // Nothing points into the lines any more: their memory goes back to the system.
   for (const auto& [begin, end] : listedLines_) discardPages(begin, end);

@@ -220,6 +220,25 @@ TEST_F(LargeTableTest, UnionGathersTextsOnlyOfTablesWhoseLinesNothingHolds) {
   EXPECT_EQ(run("minus(S,tabl_1)"), sorted(minusRows));
 }
 
+TEST_F(LargeTableTest, GatheredTextsKeepRowsOfEveryLength) {
+  // Rows shorter and longer than the block a row is copied in, repeated, some of them the last
+  // lines of their table.
+  std::vector<std::string> r, s;
+  for (int i = 0; i < 3000; ++i) {
+    std::string row = std::string(static_cast<std::size_t>(1 + i * 7919 % 80), 'a' + i % 5);
+    row += ',' + std::to_string(i % 400);
+    (i % 3 == 0 ? s : r).push_back(row);
+  }
+  r.push_back(std::string(40, 'z'));
+  s.push_back("z");
+  addLines("R(a text,b text)", r);
+  addLines("S(a text,b text)", s);
+  std::set<std::string> rAndS(r.begin(), r.end());
+  rAndS.insert(s.begin(), s.end());
+  EXPECT_EQ(run("union(R,S)"), sorted(rAndS));
+  EXPECT_EQ(run("R"), sorted(std::set<std::string>(r.begin(), r.end())));
+}
+
 TEST_F(LargeTableTest, TextsAreNotGatheredOnceTheListWasHandedOut) {
   // R is listed by the product, and the select copies entries of that list; R's list is given
   // back after the query. A union that lists R again must leave its lines where they are.
