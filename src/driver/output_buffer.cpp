@@ -6,13 +6,12 @@
 #include <cstring>
 
 namespace {
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 // Below this, copying through the buffer costs less than a system call of its own.
 constexpr std::size_t kSmallestFileCopy = std::size_t{1} << 16;
 }  // namespace
 
-OutputBuffer::OutputBuffer(int fd)
-    : fd_(fd), data_(static_cast<char*>(allocateLarge(kBufferSize))), capacity_(kBufferSize) {}
+OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
+    : fd_(fd), data_(static_cast<char*>(allocateLarge(capacity))), capacity_(capacity) {}
 
 void OutputBuffer::append(std::string_view text) {
   if (text.empty()) return;
@@ -23,6 +22,7 @@ void OutputBuffer::append(std::string_view text) {
   }
   drain();
   if (text.size() >= capacity_) {
+    drained_ = true;
     if (!copyFromSource(text)) writeAll(text.data(), text.size());
   } else {
     std::memcpy(data_.get(), text.data(), text.size());
@@ -63,8 +63,19 @@ bool OutputBuffer::copyFromSource(std::string_view text) {
 }
 
 void OutputBuffer::drain() {
+  if (used_ > 0) drained_ = true;
   writeAll(data_.get(), used_);
   used_ = 0;
+}
+
+std::optional<std::string_view> OutputBuffer::flushKeepingText() {
+  if (drained_) {
+    drain();
+    return std::nullopt;
+  }
+  std::string_view text(data_.get(), used_);
+  drain();
+  return text;
 }
 
 void OutputBuffer::writeAll(const char* data, std::size_t size) {

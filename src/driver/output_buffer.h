@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,9 @@ class OutputBuffer {
  public:
   // fd < 0 makes a sink that writes nothing and never fails (an output file that could not be
   // opened is reported once, where it was opened).
-  explicit OutputBuffer(int fd);
+  // `capacity` bytes of buffer are reserved, and touched only as far as they are used.
+  explicit OutputBuffer(int fd, std::size_t capacity = kDefaultCapacity);
+  static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 20;
 
   void append(std::string_view text);
 
@@ -30,6 +33,10 @@ class OutputBuffer {
   // Writes out everything buffered so far.
   void flush() { drain(); }
 
+  // The same; when the buffer still holds all that was ever appended, also returns that text,
+  // which stays valid until the next append.
+  std::optional<std::string_view> flushKeepingText();
+
   bool failed() const { return errorNumber_ != 0; }
   int errorNumber() const { return errorNumber_; }
 
@@ -43,6 +50,7 @@ class OutputBuffer {
   LargeBuffer data_;
   std::size_t capacity_;
   std::size_t used_ = 0;
+  bool drained_ = false;  // some of the text has been written out
   int errorNumber_ = 0;
   int sourceFd_ = -1;
   const char* sourceData_ = nullptr;

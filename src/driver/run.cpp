@@ -1,6 +1,8 @@
 #include "driver/run.h"
 
+#include <algorithm>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "driver/file_io.h"
@@ -18,6 +20,10 @@ constexpr std::size_t kContextWidth = 60;
 // Input tables of at least this many bytes give their sorted lists back once the rest of the
 // query no longer names them.
 constexpr std::size_t kReleasableListBytes = std::size_t{1} << 20;
+// The most memory a result text may take to be made only once: this share of the input, at
+// most this size.
+constexpr std::size_t kKeptResultShare = 3;
+constexpr std::size_t kLargestKeptResult = std::size_t{64} << 20;
 
 class Reporter {
  public:
@@ -62,10 +68,12 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
   OutputBuffer outputFile(output.fd());
   std::string query;
   int readError = 0;
+  std::size_t inputBytes = 0;
   {
     FileContent content;
     if (input.isOpen()) content = readWholeFile(input);
     readError = content.errorNumber;
+    inputBytes = content.size;
     // The echo is mostly the input file itself.
     if (content.wholeFile) outputFile.setSourceFile(input.fd(), content.data.get(), content.size);
     query = readInput(content.data.get(), content.size, catalog, outputFile);
@@ -99,14 +107,30 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
   }
 
   {
-    OutputBuffer console(stdoutFd);
-    printTable(catalog, resultName, console);
-    console.flush();  // standard output is complete before the result goes into the file
-    if (console.failed())
-      report.error("cannot write standard output: " + systemReason(console.errorNumber()),
+    // When both outputs show one table, the text made for standard output is written again
+    // into the file if it is still whole in the buffer, instead of being made a second time
+    // from rows all over memory. A result expected to be small beside the input gets a buffer
+    // that holds it whole; a larger one the usual buffer, so that keeping it costs no memory.
+    Table* shown = catalog.findLatestTable(resultName);
+    bool oneTable = shown == catalog.findTable(resultName);
+    std::size_t capacity = OutputBuffer::kDefaultCapacity;
+    std::size_t room = std::min(inputBytes / kKeptResultShare, kLargestKeptResult);
+    if (oneTable && room > capacity && shown->rows.estimatedTextBytes() / 2 * 3 <= room)
+      capacity = room;
+    std::optional<OutputBuffer> console(std::in_place, stdoutFd, capacity);
+    printTable(catalog, resultName, *console);
+    // Standard output is complete before the result goes into the file.
+    std::optional<std::string_view> text = console->flushKeepingText();
+    if (console->failed())
+      report.error("cannot write standard output: " + systemReason(console->errorNumber()),
                    kExitFileError);
+    if (oneTable && text) {
+      outputFile.append(*text);
+    } else {
+      console.reset();  // its buffer is not needed while the file form is made
+      printTableFileForm(catalog, resultName, outputFile);
+    }
   }
-  printTableFileForm(catalog, resultName, outputFile);
   outputFile.flush();
   if (outputFile.failed()) report.outputError(outputFile.errorNumber());
 }

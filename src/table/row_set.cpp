@@ -112,6 +112,20 @@ void RowSet::gatherTexts() {
   ownText_ = std::move(text);
 }
 
+std::size_t RowSet::estimatedTextBytes() {
+  constexpr std::size_t kSample = 256;
+  std::size_t count = size();
+  ListedRows rows = listed();
+  if (count == 0 || rows.size == 0) return 0;
+  // Every kept row is one of the list's: for a view, the list's rows stand in for the kept ones.
+  std::size_t step = std::max<std::size_t>(1, rows.size / kSample);
+  std::size_t sampled = 0, bytes = 0;
+  for (std::size_t i = 0; i < rows.size; i += step, ++sampled)
+    bytes += rowLength(rows.list[i].row) + 1;
+  return static_cast<std::size_t>(static_cast<double>(bytes) / static_cast<double>(sampled) *
+                                  static_cast<double>(count));
+}
+
 void RowSet::assignView(RowSet& source, RowBits bits, std::size_t count) {
   ListedRows rows = source.listed();
   View view{rows.list, rows.size, std::move(bits), count};

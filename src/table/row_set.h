@@ -254,6 +254,9 @@ class RowSet {
   }
   // The number of distinct rows.
   std::size_t size() { return view_.list != nullptr ? view_.count : ordered().size(); }
+  // About how many bytes the texts of the distinct rows take, a '\n' after each, judged from a
+  // few hundred rows spread over the list. Lists the set.
+  std::size_t estimatedTextBytes();
 
   // True when the list was made from lines alone and nothing views it: releaseList can then
   // give it back and the set lists the lines again when it must.

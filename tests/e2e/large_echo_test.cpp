@@ -3,8 +3,11 @@
 // with carriage returns, runs of empty lines and a last line without its line feed, over an
 // output file that held more before; and an output that cannot take the copy must still report
 // its failure.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -89,6 +92,49 @@ TEST(LargeEchoTest, AFullDeviceIsReported) {
   EXPECT_EQ(runRelalg(paths, -1, diagnostics), 2);
   EXPECT_EQ(diagnostics.str(),
             "relalg: error: cannot write output file \"/dev/full\": No space left on device\n");
+}
+
+// A result small beside its input but larger than one buffer of output: made once for standard
+// output and written again into the file, both must hold all of it, even when standard output
+// fails.
+TEST(LargeEchoTest, ASmallResultOfALargeInputReachesBothOutputs) {
+  std::string input = "select(R,EQ(b,0))\n\nR(a text,b text)\n";
+  std::string result = "tabl_1(a text,b text)\n";
+  for (int i = 0; i < 750000; ++i) {
+    char row[32];
+    std::snprintf(row, sizeof row, "r%012d,%d\n", (i * 7) % 750000, i % 6);
+    input += row;
+  }
+  for (int i = 0; i < 750000; ++i) {
+    char row[32];
+    std::snprintf(row, sizeof row, "r%012d,0\n", i);
+    if ((i * 13) % 6 == 0) result += row;
+  }
+  RunFolder folder("relalg-large-echo");
+  std::filesystem::path in = folder.path() / "in.txt", out = folder.path() / "out.txt";
+  std::ofstream(in, std::ios::binary) << input;
+  for (bool fullDevice : {false, true}) {
+    SCOPED_TRACE(fullDevice ? "standard output full" : "standard output a file");
+    std::filesystem::path console = folder.path() / "console.txt";
+    int consoleFd = fullDevice ? ::open("/dev/full", O_WRONLY)
+                               : ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(consoleFd, 0);
+    RunPaths paths{in.string(), out.string(), false};
+    std::ostringstream diagnostics;
+    int status = runRelalg(paths, consoleFd, diagnostics);
+    ::close(consoleFd);
+    std::string written = readFile(out);
+    ASSERT_EQ(written.size(), input.size() + 1 + result.size());
+    EXPECT_TRUE(written == input + "\n" + result);
+    if (fullDevice) {
+      EXPECT_EQ(status, 2);
+      EXPECT_EQ(diagnostics.str(),
+                "relalg: error: cannot write standard output: No space left on device\n");
+    } else {
+      EXPECT_EQ(status, 0) << diagnostics.str();
+      EXPECT_TRUE(readFile(console) == result);
+    }
+  }
 }
 
 }  // namespace
