@@ -16,9 +16,12 @@ std::string minus(TableCatalog& catalog, std::string arguments) {
   RowBits kept((a.size() + 63) / 64, 0);
   std::size_t count = 0;
   std::size_t j = 0;
+  // B's entries are fetched ahead through a cursor of their own: j may move several entries in
+  // one step of i, and a fetch of just b[j + distance] would then skip the ones in between.
+  PrefetchCursor bAhead(b);
   for (std::size_t i = 0; i < a.size(); ++i) {
     prefetchAhead(a, i);
-    prefetchAhead(b, j);
+    bAhead.upTo(j);
     int order = 1;
     while (j < b.size() && (order = compareEntries(b[j], a[i])) < 0) ++j;
     if (j < b.size() && order == 0) continue;

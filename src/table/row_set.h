@@ -42,6 +42,22 @@ inline void prefetchAhead(const RowVector& rows, std::size_t i) {
   if (i + kDistance < rows.size()) __builtin_prefetch(rows[i + kDistance].row);
 }
 
+// Fetches the row texts of a list ahead of a position that moves forward by any steps: every
+// entry up to a fixed distance beyond it, each once.
+class PrefetchCursor {
+ public:
+  explicit PrefetchCursor(const RowVector& rows) : rows_(rows) {}
+  void upTo(std::size_t position) {
+    std::size_t end = std::min(rows_.size(), position + kDistance);
+    for (; next_ < end; ++next_) __builtin_prefetch(rows_[next_].row);
+  }
+
+ private:
+  static constexpr std::size_t kDistance = 32;
+  const RowVector& rows_;
+  std::size_t next_ = 0;
+};
+
 // Lines of text held as they were read: [first, second), every line ending with '\n'.
 using LineBlock = std::pair<const char*, const char*>;
 
