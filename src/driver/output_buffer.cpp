@@ -13,13 +13,7 @@ constexpr std::size_t kSmallestFileCopy = std::size_t{1} << 16;
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
     : fd_(fd), data_(static_cast<char*>(allocateLarge(capacity))), capacity_(capacity) {}
 
-void OutputBuffer::append(std::string_view text) {
-  if (text.empty()) return;
-  if (text.size() <= capacity_ - used_) {
-    std::memcpy(data_.get() + used_, text.data(), text.size());
-    used_ += text.size();
-    return;
-  }
+void OutputBuffer::appendPastBuffer(std::string_view text) {
   drain();
   if (text.size() >= capacity_) {
     drained_ = true;

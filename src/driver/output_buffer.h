@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,14 @@ class OutputBuffer {
   explicit OutputBuffer(int fd, std::size_t capacity = kDefaultCapacity);
   static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 20;
 
-  void append(std::string_view text);
+  void append(std::string_view text) {
+    if (text.size() <= capacity_ - used_) {
+      if (!text.empty()) std::memcpy(data_.get() + used_, text.data(), text.size());
+      used_ += text.size();
+      return;
+    }
+    appendPastBuffer(text);
+  }
 
   // Declares that [data, data + size) holds the bytes of the file open as `fd`, from offset 0:
   // large appends of text from there are then copied file to file by the system, which skips
@@ -41,6 +49,8 @@ class OutputBuffer {
   int errorNumber() const { return errorNumber_; }
 
  private:
+  // append() of a text that does not fit in what is left of the buffer.
+  void appendPastBuffer(std::string_view text);
   void drain();
   void writeAll(const char* data, std::size_t size);
   // Copies the text from the source file; false when the system cannot, with nothing written.
