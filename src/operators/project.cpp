@@ -31,31 +31,50 @@ std::size_t orderedLeadingColumns(const std::vector<std::size_t>& selection) {
   return leading < selection.size() ? leading : 0;
 }
 
-// The length of a cut row's first `count` values with the "," after each.
-std::size_t leadingLength(Row row, std::size_t count) {
-  const char* end = row;
-  for (std::size_t k = 0; k < count; ++k) end = static_cast<const char*>(rawmemchr(end, ',')) + 1;
-  return static_cast<std::size_t>(end - row);
-}
+// Collects rows that arrive in the order of their first `leading` values and puts them into
+// row order without repeats as they come: only each run of rows sharing those values is sorted,
+// once the next run begins.
+class RunOrderer {
+ public:
+  explicit RunOrderer(RowVector& rows) : rows_(rows) {}
 
-// Puts rows that are in the order of their first `leading` values into row order without
-// repeats: only each run of rows sharing those values is sorted.
-void orderWithinRuns(RowVector& rows, std::size_t leading) {
-  std::size_t kept = 0;
-  for (std::size_t begin = 0; begin < rows.size();) {
-    std::size_t length = leadingLength(rows[begin].row, leading);
-    std::size_t end = begin + 1;
-    while (end < rows.size() && leadingLength(rows[end].row, leading) == length &&
-           std::memcmp(rows[end].row, rows[begin].row, length) == 0)
-      ++end;
-    if (end - begin > 1) std::sort(rows.begin() + begin, rows.begin() + end, entryLess);
-    for (std::size_t i = begin; i < end; ++i) {
-      if (i > begin && compareEntries(rows[i], rows[kept - 1]) == 0) continue;
-      rows[kept++] = rows[i];
-    }
-    begin = end;
+  // Adds a row whose leading values, a "," after each, are its first `leadLength` bytes.
+  void add(Row row, std::size_t leadLength) {
+    if (rows_.size() > runStart_ &&
+        (leadLength != runLead_ || std::memcmp(row, rows_[runStart_].row, leadLength) != 0))
+      closeRun();
+    if (rows_.size() == runStart_) runLead_ = leadLength;
+    rows_.emplace_back(row);
   }
-  rows.resize(kept);
+
+  void finish() { closeRun(); }
+
+ private:
+  void closeRun() {
+    auto begin = rows_.begin() + static_cast<std::ptrdiff_t>(runStart_);
+    if (rows_.end() - begin > 1) {
+      std::sort(begin, rows_.end(), entryLess);
+      auto last = std::unique(begin, rows_.end(), [](const RowEntry& a, const RowEntry& b) {
+        return compareEntries(a, b) == 0;
+      });
+      rows_.erase(last, rows_.end());
+    }
+    runStart_ = rows_.size();
+  }
+
+  RowVector& rows_;
+  std::size_t runStart_ = 0;  // where the open run begins
+  std::size_t runLead_ = 0;   // the length of its leading values
+};
+
+// Copies a value; values are short, so a plain loop beats a library call up to a point.
+char* copyValue(char* out, std::string_view value) {
+  if (value.size() > 16) {
+    std::memcpy(out, value.data(), value.size());
+    return out + value.size();
+  }
+  for (char c : value) *out++ = c;
+  return out;
 }
 
 }  // namespace
@@ -87,7 +106,11 @@ std::string project(TableCatalog& catalog, std::string arguments) {
   Row shortRow = nullptr;  // the first row in row order that lacks a selected value
   std::size_t missingColumn = 0;
   TextArena& arena = catalog.arena();
-  bool inOrder = source.rows.isOrdered();  // then the rows are visited in row order
+  // A source in row order is visited in row order: a selection that starts with its first
+  // columns then gives rows in the order of those.
+  std::size_t leading = orderedLeadingColumns(selection);
+  bool inRuns = source.rows.isOrdered() && leading > 0;
+  RunOrderer runs(projected);
   source.rows.forEachRowWithValues(
       needed, [&](std::string_view text, const std::string_view* values, std::size_t found) {
         if (found < needed) {
@@ -104,14 +127,18 @@ std::string project(TableCatalog& catalog, std::string arguments) {
         for (std::size_t column : selection) length += values[column].size();
         char* written = arena.allocate(length + 1);
         Row row = written;
+        std::size_t leadLength = 0;
         for (std::size_t k = 0; k < selection.size(); ++k) {
           if (k > 0) *written++ = ',';
-          std::string_view value = values[selection[k]];
-          std::memcpy(written, value.data(), value.size());
-          written += value.size();
+          if (k == leading) leadLength = static_cast<std::size_t>(written - row);
+          written = copyValue(written, values[selection[k]]);
         }
         *written = '\n';
-        projected.emplace_back(row);
+        if (inRuns) {
+          runs.add(row, leadLength);
+        } else {
+          projected.emplace_back(row);
+        }
       });
   if (shortRow != nullptr) {
     // The first selected column at or after the first one the row lacks.
@@ -122,9 +149,8 @@ std::string project(TableCatalog& catalog, std::string arguments) {
                           quoted(source.columns[missingColumn]) + " (column " +
                           std::to_string(missingColumn + 1) + ")");
   }
-  std::size_t leading = orderedLeadingColumns(selection);
-  if (inOrder && leading > 0) {
-    orderWithinRuns(projected, leading);
+  if (inRuns) {
+    runs.finish();
     result.rows.assignOrdered(std::move(projected));
   } else {
     result.rows.assignUnordered(std::move(projected));
