@@ -36,10 +36,12 @@
 using RowVector = LargeVector<RowEntry>;
 
 // A sorted list's row texts lie scattered over memory: loops over a list fetch the text of the
-// row a little ahead of the one they work on, so that its cache miss overlaps their work.
+// row this many entries ahead of the one they work on, so that its cache miss overlaps their work.
+inline constexpr std::size_t kRowPrefetchDistance = 32;
+
 inline void prefetchAhead(const RowVector& rows, std::size_t i) {
-  constexpr std::size_t kDistance = 32;
-  if (i + kDistance < rows.size()) __builtin_prefetch(rows[i + kDistance].row);
+  if (i + kRowPrefetchDistance < rows.size())
+    __builtin_prefetch(rows[i + kRowPrefetchDistance].row);
 }
 
 // Fetches the row texts of a list ahead of a position that moves forward by any steps: every
@@ -48,12 +50,11 @@ class PrefetchCursor {
  public:
   explicit PrefetchCursor(const RowVector& rows) : rows_(rows) {}
   void upTo(std::size_t position) {
-    std::size_t end = std::min(rows_.size(), position + kDistance);
+    std::size_t end = std::min(rows_.size(), position + kRowPrefetchDistance);
     for (; next_ < end; ++next_) __builtin_prefetch(rows_[next_].row);
   }
 
  private:
-  static constexpr std::size_t kDistance = 32;
   const RowVector& rows_;
   std::size_t next_ = 0;
 };
@@ -83,11 +84,11 @@ class RowSlice {
       }
       return;
     }
-    // A second walk over the kept entries runs kPrefetchDistance of them ahead of the visits
+    // A second walk over the kept entries runs kRowPrefetchDistance of them ahead of the visits
     // and fetches their texts.
     KeptEntries ahead(bits_, size_);
     std::size_t i;
-    for (std::size_t k = 0; k < kPrefetchDistance && ahead.next(i); ++k)
+    for (std::size_t k = 0; k < kRowPrefetchDistance && ahead.next(i); ++k)
       __builtin_prefetch(list_[i].row);
     KeptEntries kept(bits_, size_);
     while (kept.next(i)) {
@@ -152,11 +153,8 @@ class RowSlice {
     std::uint64_t word_ = 0;
   };
 
-  // A list's row texts lie scattered over memory: fetch the text of a row a little ahead of the
-  // one being visited, so that its cache miss overlaps the work.
-  static constexpr std::size_t kPrefetchDistance = 32;
   void prefetchAhead(std::size_t i) const {
-    if (i + kPrefetchDistance < size_) __builtin_prefetch(list_[i + kPrefetchDistance].row);
+    if (i + kRowPrefetchDistance < size_) __builtin_prefetch(list_[i + kRowPrefetchDistance].row);
   }
 
   const RowEntry* list_;
