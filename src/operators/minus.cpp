@@ -10,25 +10,26 @@ std::string minus(TableCatalog& catalog, std::string arguments) {
   Table result = makeDerivedTable(name, sources.first->columns, sources.first->types);
 
   // Both sides in row order: one merge pass keeps the rows of A that B lacks. The result is a
-  // view of A's list, a bit per row.
-  const RowVector& a = sources.first->rows.ordered();
+  // view of what A lists (its list, or the list or merge that A itself views), a bit per entry.
+  // B is listed first: when B is A, that makes A's list.
   const RowVector& b = sources.second->rows.ordered();
-  RowBits kept((a.size() + 63) / 64, 0);
+  RowSet& a = sources.first->rows;
+  a.makeOrdered();
+  RowBits kept((a.listed().size + 63) / 64, 0);
   std::size_t count = 0;
   std::size_t j = 0;
   // B's entries are fetched ahead through a cursor of their own: j may move several entries in
-  // one step of i, and a fetch of just b[j + distance] would then skip the ones in between.
+  // one step through A, and a fetch of just b[j + distance] would then skip the ones in between.
   PrefetchCursor bAhead(b);
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    prefetchAhead(a, i);
+  a.forEachListed([&](std::size_t i, const RowEntry& entry) {
     bAhead.upTo(j);
     int order = 1;
-    while (j < b.size() && (order = compareEntries(b[j], a[i])) < 0) ++j;
-    if (j < b.size() && order == 0) continue;
+    while (j < b.size() && (order = compareEntries(b[j], entry)) < 0) ++j;
+    if (j < b.size() && order == 0) return;
     kept[i / 64] |= std::uint64_t{1} << (i % 64);
     ++count;
-  }
-  result.rows.assignView(sources.first->rows, std::move(kept), count);
+  });
+  result.rows.assignView(a, std::move(kept), count);
   catalog.addTable(std::move(result));
   return name;
 }

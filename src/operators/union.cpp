@@ -2,7 +2,7 @@
 
 #include "operators/derived_table.h"
 
-std::string union_(TableCatalog& catalog, std::string arguments) {
+std::string union_(TableCatalog& catalog, std::string arguments, UnionResult form) {
   TablePair sources = findTablePair(catalog, "union", arguments);
   std::string name = nextDerivedTableName(catalog);
   Table result = makeDerivedTable(name, sources.first->columns, sources.first->types);
@@ -11,8 +11,15 @@ std::string union_(TableCatalog& catalog, std::string arguments) {
   // order at least once more, so input tables gather their texts in row order: that costs one
   // pass over each, and the passes to come read memory in order. (A minus keeps only part of
   // its first side; there gathering costs about what it saves.)
-  const RowVector& a = sources.first->rows.ordered(RowTexts::kGatherInOrder);
-  const RowVector& b = sources.second->rows.ordered(RowTexts::kGatherInOrder);
+  RowSet& first = sources.first->rows;
+  RowSet& second = sources.second->rows;
+  const RowVector& a = first.ordered(RowTexts::kGatherInOrder);
+  const RowVector& b = second.ordered(RowTexts::kGatherInOrder);
+  if (form == UnionResult::kMergeOnly) {
+    result.rows.assignMerge(first, second);
+    catalog.addTable(std::move(result));
+    return name;
+  }
   RowVector merged;
   merged.reserve(a.size() + b.size());
   std::size_t i = 0, j = 0;

@@ -6,4 +6,10 @@
 
 #include "table/table_catalog.h"
 
-std::string union_(TableCatalog& catalog, std::string arguments);
+// How the result holds its rows. A list costs as much memory as both sides' lists together; a
+// merge (see merged_lists.h) two bits a row, but each pass over it redoes some of the merge's
+// work, and it keeps both sides' lists. A result only shown is best a merge.
+enum class UnionResult { kList, kMergeOnly };
+
+std::string union_(TableCatalog& catalog, std::string arguments,
+                   UnionResult form = UnionResult::kList);

@@ -10,11 +10,14 @@
 #include "query/query_evaluator.h"
 #include "table/evaluation_error.h"
 
-std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments) {
+std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments,
+                        bool outermost) {
   if (keyword == "product") return product(catalog, std::move(arguments));
   if (keyword == "rename") return rename(catalog, std::move(arguments));
   if (keyword == "select") return select(catalog, std::move(arguments));
-  if (keyword == "union") return union_(catalog, std::move(arguments));
+  if (keyword == "union")
+    return union_(catalog, std::move(arguments),
+                  outermost ? UnionResult::kMergeOnly : UnionResult::kList);
   if (keyword == "minus") return minus(catalog, std::move(arguments));
   if (keyword == "project") return project(catalog, std::move(arguments));
   throw EvaluationError("unknown operator \"" + std::string(keyword) + "\"");
@@ -25,8 +28,8 @@ std::string runQuery(TableCatalog& catalog, std::string_view query,
   ListReleaser releaser(catalog, query, releasableListBytes);
   return evaluateQuery(
       query,
-      [&](std::string_view keyword, std::string arguments) {
-        return runOperator(catalog, keyword, std::move(arguments));
+      [&](std::string_view keyword, std::string arguments, bool outermost) {
+        return runOperator(catalog, keyword, std::move(arguments), outermost);
       },
       [&](std::size_t position, std::string_view pending) {
         releaser.afterOperator(position, pending);

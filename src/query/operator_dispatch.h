@@ -7,7 +7,9 @@
 
 #include "table/table_catalog.h"
 
-std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments);
+// `outermost` as in OperatorRunner (query_evaluator.h).
+std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments,
+                        bool outermost = false);
 
 // Evaluates the query (see query_evaluator.h) with the six operators over the catalog's tables
 // and returns the text it leaves, normally the result table's name. Input tables holding at

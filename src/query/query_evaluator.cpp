@@ -69,7 +69,7 @@ std::string evaluateQuery(std::string_view query, const OperatorRunner& runOpera
         std::string arguments = buffer.substr(call.argumentsStart);
         std::string result;
         try {
-          result = runOperator(call.keyword, std::move(arguments));
+          result = runOperator(call.keyword, std::move(arguments), calls.empty());
         } catch (EvaluationError& error) {
           if (error.position == EvaluationError::kNoPosition) error.position = call.keywordPosition;
           throw;

@@ -13,9 +13,11 @@
 #include <string>
 #include <string_view>
 
-// Runs one operator: its keyword and its argument text in, its result table's name out. Throws
-// EvaluationError to stop the evaluation.
-using OperatorRunner = std::function<std::string(std::string_view keyword, std::string arguments)>;
+// Runs one operator: its keyword and its argument text in, its result table's name out.
+// `outermost` tells that no call is open around this one: its result is normally the query's,
+// used for nothing but being shown. Throws EvaluationError to stop the evaluation.
+using OperatorRunner =
+    std::function<std::string(std::string_view keyword, std::string arguments, bool outermost)>;
 
 bool isOperatorName(std::string_view token);
 

@@ -24,14 +24,14 @@ void RowSet::listBlocks() {
   // A list made of the lines alone can be given back and made again.
   if (rows_.empty()) listedLines_ = blocks_;
   rows_.reserve(sizeBound());
-  RowSlice(nullptr, 0, nullptr, blocks_).forEachRow([this](std::string_view text) {
+  RowSlice(ListedRows{nullptr, 0, nullptr}, blocks_).forEachRow([this](std::string_view text) {
     rows_.emplace_back(text.data());
   });
   blocks_.clear();
 }
 
 void RowSet::normalize(RowTexts texts) {
-  if (view_.list != nullptr) {
+  if (isView()) {
     RowVector rows;
     rows.reserve(view_.count);
     whole().forEachListed([&rows](std::size_t, const RowEntry& entry) { rows.push_back(entry); });
@@ -117,21 +117,39 @@ std::size_t RowSet::estimatedTextBytes() {
   std::size_t count = size();
   ListedRows rows = listed();
   if (count == 0 || rows.size == 0) return 0;
-  // Every kept row is one of the list's: for a view, the list's rows stand in for the kept ones.
-  std::size_t step = std::max<std::size_t>(1, rows.size / kSample);
+  // Every kept row is one of the list's: for a view, the list's rows stand in for the kept ones,
+  // and for a merge, those of its two lists.
   std::size_t sampled = 0, bytes = 0;
-  for (std::size_t i = 0; i < rows.size; i += step, ++sampled)
-    bytes += rowLength(rows.list[i].row) + 1;
+  auto sample = [&](const RowEntry* list, std::size_t size, std::size_t samples) {
+    std::size_t step = std::max<std::size_t>(1, size / samples);
+    for (std::size_t i = 0; i < size; i += step, ++sampled) bytes += rowLength(list[i].row) + 1;
+  };
+  if (rows.merge != nullptr) {
+    sample(rows.merge->first(), rows.merge->firstSize(), kSample / 2);
+    sample(rows.merge->second(), rows.merge->secondSize(), kSample / 2);
+  } else {
+    sample(rows.list, rows.size, kSample);
+  }
+  if (sampled == 0) return 0;
   return static_cast<std::size_t>(static_cast<double>(bytes) / static_cast<double>(sampled) *
                                   static_cast<double>(count));
 }
 
 void RowSet::assignView(RowSet& source, RowBits bits, std::size_t count) {
   ListedRows rows = source.listed();
-  View view{rows.list, rows.size, std::move(bits), count};
+  View view{rows.list, source.view_.merge, rows.size, std::move(bits), count};
   source.pinned_ = true;
   clear();
   view_ = std::move(view);
+}
+
+void RowSet::assignMerge(RowSet& first, RowSet& second) {
+  auto merge = std::make_shared<const MergedLists>(first.ordered(), second.ordered());
+  first.pinned_ = true;
+  second.pinned_ = true;
+  std::size_t size = merge->size();
+  clear();
+  view_ = View{nullptr, std::move(merge), size, RowBits(), size};
 }
 
 std::size_t RowSet::lineBytes() const {

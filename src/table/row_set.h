@@ -17,7 +17,9 @@
 //
 // A set can also be a view: the entries of another set's list that a bitmap keeps. Filters of
 // an ordered set (select, minus) make their results that way, at one bit per row of the source
-// instead of a list of their own; the view turns into a list only when something lists it.
+// instead of a list of their own; the view turns into a list only when something lists it. A
+// set can likewise be the merge of two ordered sets' lists (a union whose result is only shown),
+// at two bits per row, and be viewed the same way.
 #pragma once
 
 #include <algorithm>
@@ -25,58 +27,48 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "table/large_allocator.h"
+#include "table/merged_lists.h"
 #include "table/row.h"
+#include "table/row_list.h"
 #include "table/row_values.h"
-
-using RowVector = LargeVector<RowEntry>;
-
-// A sorted list's row texts lie scattered over memory: loops over a list fetch the text of the
-// row this many entries ahead of the one they work on, so that its cache miss overlaps their work.
-inline constexpr std::size_t kRowPrefetchDistance = 32;
-
-inline void prefetchAhead(const RowVector& rows, std::size_t i) {
-  if (i + kRowPrefetchDistance < rows.size())
-    __builtin_prefetch(rows[i + kRowPrefetchDistance].row);
-}
-
-// Fetches the row texts of a list ahead of a position that moves forward by any steps: every
-// entry up to a fixed distance beyond it, each once.
-class PrefetchCursor {
- public:
-  explicit PrefetchCursor(const RowVector& rows) : rows_(rows) {}
-  void upTo(std::size_t position) {
-    std::size_t end = std::min(rows_.size(), position + kRowPrefetchDistance);
-    for (; next_ < end; ++next_) __builtin_prefetch(rows_[next_].row);
-  }
-
- private:
-  const RowVector& rows_;
-  std::size_t next_ = 0;
-};
 
 // Lines of text held as they were read: [first, second), every line ending with '\n'.
 using LineBlock = std::pair<const char*, const char*>;
 
-// Which entries of a list a view keeps: entry i when bit i % 64 of word i / 64 is set.
-using RowBits = std::vector<std::uint64_t>;
+// The entries an ordered set lists, without making a list of a view or a merge: entries
+// [0, size) of `list`, or of `merge` when it is not null; only those whose bit is set when bits
+// is not null.
+struct ListedRows {
+  const RowEntry* list;
+  std::size_t size;
+  const std::uint64_t* bits;
+  const MergedLists* merge = nullptr;
+};
 
-// The rows of a set as it holds them: a list (only the entries a bitmap keeps, when there is
-// one) and blocks of lines.
+// The rows of a set as it holds them: a list or a merge (only the entries a bitmap keeps, when
+// there is one) and blocks of lines.
 class RowSlice {
  public:
-  RowSlice(const RowEntry* list, std::size_t size, const std::uint64_t* bits,
-           std::vector<LineBlock> blocks)
-      : list_(list), size_(size), bits_(bits), blocks_(std::move(blocks)) {}
+  RowSlice(ListedRows rows, std::vector<LineBlock> blocks)
+      : list_(rows.list),
+        size_(rows.size),
+        bits_(rows.bits),
+        merge_(rows.merge),
+        blocks_(std::move(blocks)) {}
 
-  // Calls visit(i, entry) for the kept list entries in list order, i being the entry's index in
-  // the whole list.
+  // Calls visit(i, entry) for the kept entries in list order, i being the entry's index in the
+  // whole list or merge.
   template <typename Visit>
   void forEachListed(Visit&& visit) const {
+    if (merge_ != nullptr) {
+      merge_->forEach(bits_, visit);
+      return;
+    }
     if (bits_ == nullptr) {
       for (std::size_t i = 0; i < size_; ++i) {
         prefetchAhead(i);
@@ -160,19 +152,12 @@ class RowSlice {
   const RowEntry* list_;
   std::size_t size_;
   const std::uint64_t* bits_;
+  const MergedLists* merge_;
   std::vector<LineBlock> blocks_;
 };
 
 // Whether listing a set made from lines gathers the row texts in row order (see RowSet).
 enum class RowTexts { kLeaveInPlace, kGatherInOrder };
-
-// The entries an ordered set lists, without making a list of a view: entries [0, size) of
-// `list`, only those whose bit is set when bits is not null.
-struct ListedRows {
-  const RowEntry* list;
-  std::size_t size;
-  const std::uint64_t* bits;
-};
 
 class RowSet {
  public:
@@ -185,7 +170,7 @@ class RowSet {
 
   void insert(Row row) { insert(RowEntry(row)); }
   void insert(RowEntry entry) {
-    if (view_.list != nullptr) ordered();
+    if (isView()) ordered();
     if (ordered_ && !rows_.empty() && !entryLess(rows_.back(), entry)) ordered_ = false;
     rows_.push_back(entry);
   }
@@ -193,7 +178,7 @@ class RowSet {
   // Inserts every line of [begin, end) as a row; each line ends with '\n', the last one too.
   void insertLines(const char* begin, const char* end) {
     if (begin == end) return;
-    if (view_.list != nullptr) ordered();
+    if (isView()) ordered();
     blocks_.emplace_back(begin, end);
     ordered_ = false;
   }
@@ -214,7 +199,8 @@ class RowSet {
     whole().forEachRowWithValues(count, visit);
   }
 
-  // Calls visit(text) for every row once, in row order, without making a list of a view.
+  // Calls visit(text) for every row once, in row order, without making a list of a view or a
+  // merge.
   template <typename Visit>
   void forEachOrderedRow(Visit&& visit) {
     if (!ordered_) normalize();
@@ -245,29 +231,37 @@ class RowSet {
   // them). The source's list must then stay as it is: it is never released.
   void assignView(RowSet& source, RowBits bits, std::size_t count);
 
+  // Replaces the content with the rows of two ordered sets, as a merge of their lists (see
+  // merged_lists.h): a view of both, whose lists are then never released.
+  void assignMerge(RowSet& first, RowSet& second);
+
   // For an ordered set: what it lists (see ListedRows).
   ListedRows listed() const {
-    if (view_.list != nullptr) return {view_.list, view_.size, view_.bits.data()};
+    if (isView())
+      return {view_.list, view_.size, view_.bits.empty() ? nullptr : view_.bits.data(),
+              view_.merge.get()};
     return {rows_.data(), rows_.size(), nullptr};
   }
 
-  // Every row once, in row order. A view becomes a list of its own.
+  // Every row once, in row order. A view or a merge becomes a list of its own.
   const RowVector& ordered(RowTexts texts = RowTexts::kLeaveInPlace) {
-    if (!ordered_ || view_.list != nullptr) normalize(texts);
+    if (!ordered_ || isView()) normalize(texts);
     return rows_;
   }
 
   bool isOrdered() const { return ordered_; }
+  // Sorts the set if it is not ordered; a view or a merge stays one.
+  void makeOrdered() {
+    if (!ordered_) normalize();
+  }
 
   bool empty() const { return rows_.empty() && blocks_.empty() && view_.count == 0; }
 
   // At least the number of distinct rows (repeats not yet removed count). Reserving this much
   // for a result built from the rows costs nothing untouched and saves regrowing a big list.
-  std::size_t sizeBound() const {
-    return view_.list != nullptr ? view_.count : whole().sizeBound();
-  }
+  std::size_t sizeBound() const { return isView() ? view_.count : whole().sizeBound(); }
   // The number of distinct rows.
-  std::size_t size() { return view_.list != nullptr ? view_.count : ordered().size(); }
+  std::size_t size() { return isView() ? view_.count : ordered().size(); }
   // About how many bytes the texts of the distinct rows take, a '\n' after each, judged from a
   // few hundred rows spread over the list. Lists the set.
   std::size_t estimatedTextBytes();
@@ -281,17 +275,18 @@ class RowSet {
   std::size_t lineBytes() const;
 
  private:
+  // Entries [0, size) of another set's list, or of a merge, that `bits` keeps (all of them when
+  // it is empty): `count` rows.
   struct View {
     const RowEntry* list = nullptr;
+    std::shared_ptr<const MergedLists> merge;
     std::size_t size = 0;
     RowBits bits;
     std::size_t count = 0;
   };
 
-  RowSlice whole() const {
-    ListedRows rows = listed();
-    return RowSlice(rows.list, rows.size, rows.bits, blocks_);
-  }
+  bool isView() const { return view_.list != nullptr || view_.merge != nullptr; }
+  RowSlice whole() const { return RowSlice(listed(), blocks_); }
   void clear();
   void normalize(RowTexts texts = RowTexts::kLeaveInPlace);
   void listBlocks();
@@ -299,6 +294,7 @@ class RowSet {
 
   RowVector rows_;
   std::vector<LineBlock> blocks_;
+  // The set's rows when they are entries of another set's list or of a merge.
   View view_;
   // The lines the list was made from, while it can be made again from them.
   std::vector<LineBlock> listedLines_;

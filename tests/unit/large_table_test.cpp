@@ -125,6 +125,21 @@ TEST_F(LargeTableTest, OperatorsMatchAPlainComputation) {
     for (const std::string& row : selectedMinus) cut.insert(row.substr(row.find(',') + 1));
     return cut.size();
   }());
+  // A minus over a view (the rows of R that S lacks) keeps a view of R's list; a union inside a
+  // query becomes a list, the outermost one stays a merge.
+  std::set<std::string> minusMinus;
+  for (const std::string& row : minusRows)
+    if (!selected.count(row)) minusMinus.insert(row);
+  EXPECT_EQ(run("minus(minus(R,S),select(R,LT(b,3)))"), sorted(minusMinus));
+  std::set<std::string> selectedUnion;
+  for (const std::string& row : unionRows)
+    if (row.substr(row.find(',') + 1, 1) < "3") selectedUnion.insert(row);
+  EXPECT_EQ(run("select(union(R,S),LT(b,3))"), sorted(selectedUnion));
+  EXPECT_EQ(run("union(minus(R,S),select(R,LT(b,3)))"), [&] {
+    std::set<std::string> rows = minusRows;
+    rows.insert(selected.begin(), selected.end());
+    return sorted(rows);
+  }());
   // The sorted R again: the list itself, and a select over it.
   EXPECT_EQ(run("R"), sorted(rSet));
   EXPECT_EQ(run("select(R,LT(b,3))"), sorted(selected));

@@ -26,11 +26,13 @@ void PrintTo(const Call& call, std::ostream* out) {
 // named.
 class RecordingOperators {
  public:
-  std::string operator()(std::string_view keyword, std::string arguments) {
+  std::string operator()(std::string_view keyword, std::string arguments, bool outermost) {
     calls.push_back({std::string(keyword), std::move(arguments)});
+    outermostCalls.push_back(outermost);
     return "tabl_" + std::to_string(calls.size());
   }
   std::vector<Call> calls;
+  std::vector<bool> outermostCalls;
 };
 
 struct ScanCase {
@@ -126,6 +128,23 @@ TEST(QueryScanTest, DeepNestingIsRebuiltWhole) {
   EXPECT_TRUE(operators.calls.empty());
 }
 
+// A call is outermost when no call, operator or not, is open around it.
+TEST(QueryScanTest, TellsWhichCallsAreOutermost) {
+  struct Case {
+    std::string query;
+    std::vector<bool> outermost;
+  };
+  for (const Case& c : std::vector<Case>{{"project(select(R,EQ(a,5)),a)", {false, true}},
+                                         {"union(R,S)", {true}},
+                                         {"f(union(R,S))", {false}},
+                                         {"union(R,S),minus(union(R,S),T)", {true, false, true}},
+                                         {"minus(union(R,S),union(S,T))", {false, false, true}}}) {
+    RecordingOperators operators;
+    evaluateQuery(c.query, std::ref(operators));
+    EXPECT_EQ(operators.outermostCalls, c.outermost) << c.query;
+  }
+}
+
 struct StrayCloseCase {
   std::string query;
   std::size_t position;          // of the ")" that closes nothing
@@ -163,7 +182,7 @@ TEST(OperatorErrorTest, IsPlacedAtTheKeywordOfTheFailingCall) {
                                          {"  union(R,S)", 2},
                                          {"product(R, union(S,T))", 11},
                                          {"f(x,union(S,T))", 4}}) {
-    auto failingUnion = [](std::string_view keyword, std::string) -> std::string {
+    auto failingUnion = [](std::string_view keyword, std::string, bool) -> std::string {
       if (keyword == "union") throw EvaluationError("union failed");
       return "tabl_1";
     };
@@ -178,7 +197,7 @@ TEST(OperatorErrorTest, IsPlacedAtTheKeywordOfTheFailingCall) {
 }
 
 TEST(OperatorErrorTest, KeepsAPositionTheOperatorGave) {
-  auto failing = [](std::string_view, std::string) -> std::string {
+  auto failing = [](std::string_view, std::string, bool) -> std::string {
     throw EvaluationError("placed", 7);
   };
   try {

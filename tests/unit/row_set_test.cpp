@@ -211,6 +211,60 @@ TEST(RowSetTest, ViewsListTheRowsTheirBitsKeep) {
   EXPECT_TRUE(listed(empty).empty());
 }
 
+// A merge of two ordered sets lists their rows once each without a list of its own, keeps both
+// sides' lists, can be viewed like a list, and a view of it outlives the merge becoming a list.
+TEST(RowSetTest, MergesListEveryRowOfBothSetsOnce) {
+  std::string firstLines, secondLines;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 500; ++i) {
+    firstLines += std::to_string(i * 3 % 401) + "\n";
+    secondLines += std::to_string(i * 7 % 503) + ",x\n";
+    texts.push_back(std::to_string(i * 3 % 401));
+    texts.push_back(std::to_string(i * 7 % 503) + ",x");
+  }
+  for (int i = 0; i < 100; ++i) {  // rows both sets hold
+    firstLines += "both" + std::to_string(i) + "\n";
+    secondLines += "both" + std::to_string(i) + "\n";
+    texts.push_back("both" + std::to_string(i));
+  }
+  std::vector<std::string> expected = sortedUnique(texts);
+  RowSet first, second;
+  first.insertLines(firstLines.data(), firstLines.data() + firstLines.size());
+  second.insertLines(secondLines.data(), secondLines.data() + secondLines.size());
+  first.ordered();
+  second.ordered();
+
+  RowSet merge;
+  merge.assignMerge(first, second);
+  EXPECT_FALSE(first.canReleaseList());
+  EXPECT_FALSE(second.canReleaseList());
+  EXPECT_TRUE(merge.isOrdered());
+  EXPECT_EQ(merge.size(), expected.size());
+  EXPECT_EQ(merge.sizeBound(), expected.size());
+  std::size_t textBytes = 0;
+  for (const std::string& text : expected) textBytes += text.size() + 1;
+  EXPECT_NEAR(static_cast<double>(merge.estimatedTextBytes()), static_cast<double>(textBytes),
+              textBytes * 0.2);
+  std::vector<std::string> visited;
+  merge.forEachOrderedRow([&](std::string_view text) { visited.emplace_back(text); });
+  EXPECT_EQ(visited, expected);
+
+  // Every other row of the merge, by position.
+  RowBits bits((merge.listed().size + 63) / 64, 0);
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < expected.size(); i += 2) {
+    bits[i / 64] |= std::uint64_t{1} << (i % 64);
+    kept.push_back(expected[i]);
+  }
+  RowSet view;
+  view.assignView(merge, bits, kept.size());
+  EXPECT_EQ(listed(merge), expected);  // the merge becomes a list of its own
+  visited.clear();
+  view.forEachOrderedRow([&](std::string_view text) { visited.emplace_back(text); });
+  EXPECT_EQ(visited, kept);
+  EXPECT_EQ(listed(view), kept);
+}
+
 // The bound counts the lines of the blocks held, wherever their line feeds fall, in blocks long
 // enough to be counted in several pieces.
 TEST(RowSetTest, SizeBoundCountsEveryLineOfItsBlocks) {

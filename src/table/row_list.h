@@ -1,0 +1,41 @@
+// Lists of rows in memory, and fetching their texts ahead of a loop over them.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "table/large_allocator.h"
+#include "table/row.h"
+
+using RowVector = LargeVector<RowEntry>;
+
+// Which positions of a list something keeps: position i when bit i % 64 of word i / 64 is set.
+using RowBits = std::vector<std::uint64_t>;
+
+// A sorted list's row texts lie scattered over memory: loops over a list fetch the text of the
+// row this many entries ahead of the one they work on, so that its cache miss overlaps their work.
+inline constexpr std::size_t kRowPrefetchDistance = 32;
+
+inline void prefetchAhead(const RowEntry* rows, std::size_t size, std::size_t i) {
+  if (i + kRowPrefetchDistance < size) __builtin_prefetch(rows[i + kRowPrefetchDistance].row);
+}
+inline void prefetchAhead(const RowVector& rows, std::size_t i) {
+  prefetchAhead(rows.data(), rows.size(), i);
+}
+
+// Fetches the row texts of a list ahead of a position that moves forward by any steps: every
+// entry up to a fixed distance beyond it, each once.
+class PrefetchCursor {
+ public:
+  explicit PrefetchCursor(const RowVector& rows) : rows_(rows) {}
+  void upTo(std::size_t position) {
+    std::size_t end = std::min(rows_.size(), position + kRowPrefetchDistance);
+    for (; next_ < end; ++next_) __builtin_prefetch(rows_[next_].row);
+  }
+
+ private:
+  const RowVector& rows_;
+  std::size_t next_ = 0;
+};
