@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "table/row_sort.h"
+#include "table/side_by_side.h"
 
 void RowSet::clear() {
   rows_ = RowVector();
@@ -82,33 +84,76 @@ std::size_t copyRow(Row row, char* out, bool readable) {
   return length;
 }
 
+// Copies the texts of the entries [begin, end) one after the other from `out` on, points the
+// entries at the copies and returns the end of what it wrote. `linesEnd`, when not null, is the
+// end of the single block of lines all the texts lie in.
+char* copyTexts(RowEntry* begin, RowEntry* end, char* out, const char* linesEnd) {
+  for (RowEntry* entry = begin; entry != end; ++entry) {
+    if (end - entry > static_cast<std::ptrdiff_t>(kRowPrefetchDistance))
+      __builtin_prefetch(entry[kRowPrefetchDistance].row);
+    Row row = entry->row;
+    entry->row = out;
+    bool readable =
+        linesEnd != nullptr && linesEnd - row >= static_cast<std::ptrdiff_t>(kCopyBlock);
+    out += copyRow(row, out, readable);
+  }
+  return out;
+}
+
+// The same from the last entry back to the first, the copies ending at `out` and each one placed
+// before the one after it; returns the start of what it wrote.
+char* copyTextsBackwards(RowEntry* begin, RowEntry* end, char* out) {
+  for (RowEntry* entry = end; entry != begin;) {
+    --entry;
+    if (entry - begin > static_cast<std::ptrdiff_t>(kRowPrefetchDistance))
+      __builtin_prefetch(entry[-static_cast<std::ptrdiff_t>(kRowPrefetchDistance)].row);
+    Row row = entry->row;
+    std::size_t length = rowLength(row) + 1;
+    out -= length;
+    std::memcpy(out, row, length);
+    entry->row = out;
+  }
+  return out;
+}
+
 }  // namespace
 
 void RowSet::gatherTexts() {
   std::size_t bytes = lineBytes();
   if (bytes == 0) return;
+  // Room for every text and the last row's whole block. Copying waits on memory nearly all the
+  // time: a large list is copied on two threads, the first half of the rows forward from the
+  // start of the room and the second half backward from its end, so that the two meet without
+  // either knowing where the other ends.
+  bool twoThreads = rows_.size() >= kParallelSortRows && std::thread::hardware_concurrency() >= 2;
+  std::size_t room = bytes + kCopyBlock;
   LargeBuffer text;
   try {
-    // Room for the last row's whole block.
-    text.reset(static_cast<char*>(allocateLarge(bytes + kCopyBlock)));
+    text.reset(static_cast<char*>(allocateLarge(room)));
   } catch (const std::bad_alloc&) {
     return;  // only a speed-up: without the room the rows stay where they are
   }
   // Rows held as one block of lines can be read a whole block at a time up to its end.
   const char* linesEnd = listedLines_.size() == 1 ? listedLines_[0].second : nullptr;
-  char* out = text.get();
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    prefetchAhead(rows_, i);
-    Row row = rows_[i].row;
-    rows_[i].row = out;
-    bool readable =
-        linesEnd != nullptr && linesEnd - row >= static_cast<std::ptrdiff_t>(kCopyBlock);
-    out += copyRow(row, out, readable);
+  RowEntry* rows = rows_.data();
+  std::size_t half = rows_.size() / 2;
+  char* firstEnd = text.get();
+  char* secondStart = nullptr;
+  char* roomEnd = text.get() + room;
+  if (twoThreads) {
+    // The texts of distinct rows take at most `bytes`, so the forward copies, with the block
+    // written past the last one, end before the backward ones start.
+    runSideBySide(
+        [&] { firstEnd = copyTexts(rows, rows + half, text.get(), linesEnd); },
+        [&] { secondStart = copyTextsBackwards(rows + half, rows + rows_.size(), roomEnd); });
+  } else {
+    firstEnd = copyTexts(rows, rows + rows_.size(), text.get(), linesEnd);
   }
   // Nothing points into the lines any more: their memory goes back to the system.
   for (const auto& [begin, end] : listedLines_) discardPages(begin, end);
   // The copy holds every row once, in row order: listed again after a release, it needs no sort.
-  listedLines_.assign(1, LineBlock(text.get(), out));
+  listedLines_.assign(1, LineBlock(text.get(), firstEnd));
+  if (secondStart != nullptr) listedLines_.emplace_back(secondStart, roomEnd);
   ownText_ = std::move(text);
 }
 

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <thread>
 #include <utility>
+
+#include "table/side_by_side.h"
 
 // The sort works on eight-byte windows of the row texts. At depth `offset`, every row of a
 // range has a text of at least `offset` bytes, all rows share those bytes, and each entry's key
@@ -249,23 +250,6 @@ RowEntry* sweep(RowEntry* begin, RowEntry* end, Level level, Scratch scratch,
     i = runEnd;
   }
   return out;
-}
-
-// Runs `first` on this thread and `second` on another one, and returns when both are done. When
-// no thread can be started (std::thread throws std::system_error, or std::bad_alloc for its
-// state), runs them one after the other. Neither may throw.
-template <typename First, typename Second>
-void runSideBySide(First&& first, Second&& second) {
-  std::thread helper;
-  try {
-    helper = std::thread(second);
-  } catch (const std::exception&) {
-    first();
-    second();
-    return;
-  }
-  first();
-  helper.join();
 }
 
 // Finds a key that splits the range into two parts of about equal size, the entries with smaller

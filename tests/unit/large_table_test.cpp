@@ -236,22 +236,26 @@ TEST_F(LargeTableTest, UnionGathersTextsOnlyOfTablesWhoseLinesNothingHolds) {
 }
 
 TEST_F(LargeTableTest, GatheredTextsKeepRowsOfEveryLength) {
-  // Rows shorter and longer than the block a row is copied in, repeated, some of them the last
-  // lines of their table.
-  std::vector<std::string> r, s;
-  for (int i = 0; i < 3000; ++i) {
-    std::string row = std::string(static_cast<std::size_t>(1 + i * 7919 % 80), 'a' + i % 5);
-    row += ',' + std::to_string(i % 400);
-    (i % 3 == 0 ? s : r).push_back(row);
+  // Rows shorter and longer than the block a row is copied in, some of them the last lines of
+  // their table: repeated in a small table, all distinct in one large enough to be copied on two
+  // threads, whose copies then fill the room from both ends.
+  for (int count : {3000, 200000}) {
+    std::vector<std::string> r, s;
+    for (int i = 0; i < count; ++i) {
+      std::string row = std::string(static_cast<std::size_t>(1 + i * 7919 % 80), 'a' + i % 5);
+      row += ',' + std::to_string(count > 3000 ? i : i % 400);
+      (i % 3 == 0 ? s : r).push_back(row);
+    }
+    r.push_back(std::string(40, 'z'));
+    s.push_back("z");
+    catalog.deleteAllTables();
+    addLines("R(a text,b text)", r);
+    addLines("S(a text,b text)", s);
+    std::set<std::string> rAndS(r.begin(), r.end());
+    rAndS.insert(s.begin(), s.end());
+    EXPECT_EQ(run("union(R,S)"), sorted(rAndS)) << count;
+    EXPECT_EQ(run("R"), sorted(std::set<std::string>(r.begin(), r.end()))) << count;
   }
-  r.push_back(std::string(40, 'z'));
-  s.push_back("z");
-  addLines("R(a text,b text)", r);
-  addLines("S(a text,b text)", s);
-  std::set<std::string> rAndS(r.begin(), r.end());
-  rAndS.insert(s.begin(), s.end());
-  EXPECT_EQ(run("union(R,S)"), sorted(rAndS));
-  EXPECT_EQ(run("R"), sorted(std::set<std::string>(r.begin(), r.end())));
 }
 
 TEST_F(LargeTableTest, TextsAreNotGatheredOnceTheListWasHandedOut) {
