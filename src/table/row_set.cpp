@@ -57,6 +57,26 @@ namespace {
 
 constexpr std::size_t kCopyBlock = 32;
 
+#if defined(__SSE2__)
+// The kCopyBlock bytes at `at`, as two halves.
+struct CopyBlock {
+  explicit CopyBlock(const char* at)
+      : low(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
+        high(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16))) {}
+  // Bit i is set when byte i is a '\n'.
+  std::uint32_t feedBits() const {
+    const __m128i feeds = _mm_set1_epi8('\n');
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, feeds))) |
+           static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, feeds))) << 16;
+  }
+  void store(char* to) const {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
+  }
+  __m128i low, high;
+};
+#endif
+
 // Copies the row text at `row` and its '\n' to `out` and returns the bytes copied. A short row
 // is copied as one block of kCopyBlock bytes, its end found within it, instead of by two library
 // calls. `out` has room for a whole block; `readable` tells that a whole block can be read at
@@ -64,16 +84,10 @@ constexpr std::size_t kCopyBlock = 32;
 std::size_t copyRow(Row row, char* out, bool readable) {
 #if defined(__SSE2__)
   if (readable) {
-    __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-    __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16));
-    const __m128i feeds = _mm_set1_epi8('\n');
-    auto feedBits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, feeds))) |
-                    static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, feeds)))
-                        << 16;
-    if (feedBits != 0) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), high);
-      return static_cast<std::size_t>(std::countr_zero(feedBits)) + 1;
+    CopyBlock block(row);
+    if (std::uint32_t feeds = block.feedBits(); feeds != 0) {
+      block.store(out);
+      return static_cast<std::size_t>(std::countr_zero(feeds)) + 1;
     }
   }
 #else
@@ -82,6 +96,31 @@ std::size_t copyRow(Row row, char* out, bool readable) {
   std::size_t length = rowLength(row) + 1;
   std::memcpy(out, row, length);
   return length;
+}
+
+// Copies the row text at `row` and its '\n' so that the copy ends just before `end`, and returns
+// where it starts. A short row is copied as the block of kCopyBlock bytes that ends with its
+// '\n', written below `end` (over bytes that the rows copied after it write again). `lines` is
+// the single block of lines all texts lie in, or null; below `end` is room for a whole block.
+char* copyRowBefore(Row row, char* end, const LineBlock* lines) {
+#if defined(__SSE2__)
+  constexpr auto kBlock = static_cast<std::ptrdiff_t>(kCopyBlock);
+  if (lines != nullptr && lines->second - row >= kBlock) {
+    if (std::uint32_t feeds = CopyBlock(row).feedBits(); feeds != 0) {
+      auto length = static_cast<std::ptrdiff_t>(std::countr_zero(feeds)) + 1;
+      if (row + length - lines->first >= kBlock) {
+        CopyBlock(row + length - kBlock).store(end - kBlock);
+        return end - length;
+      }
+    }
+  }
+#else
+  (void)lines;
+#endif
+  std::size_t length = rowLength(row) + 1;
+  end -= length;
+  std::memcpy(end, row, length);
+  return end;
 }
 
 // Copies the texts of the entries [begin, end) one after the other from `out` on, points the
@@ -101,16 +140,13 @@ char* copyTexts(RowEntry* begin, RowEntry* end, char* out, const char* linesEnd)
 }
 
 // The same from the last entry back to the first, the copies ending at `out` and each one placed
-// before the one after it; returns the start of what it wrote.
-char* copyTextsBackwards(RowEntry* begin, RowEntry* end, char* out) {
+// before the one after it; returns the start of what it wrote. `lines` as for copyRowBefore.
+char* copyTextsBackwards(RowEntry* begin, RowEntry* end, char* out, const LineBlock* lines) {
   for (RowEntry* entry = end; entry != begin;) {
     --entry;
     if (entry - begin > static_cast<std::ptrdiff_t>(kRowPrefetchDistance))
       __builtin_prefetch(entry[-static_cast<std::ptrdiff_t>(kRowPrefetchDistance)].row);
-    Row row = entry->row;
-    std::size_t length = rowLength(row) + 1;
-    out -= length;
-    std::memcpy(out, row, length);
+    out = copyRowBefore(entry->row, out, lines);
     entry->row = out;
   }
   return out;
@@ -121,20 +157,21 @@ char* copyTextsBackwards(RowEntry* begin, RowEntry* end, char* out) {
 void RowSet::gatherTexts() {
   std::size_t bytes = lineBytes();
   if (bytes == 0) return;
-  // Room for every text and the last row's whole block. Copying waits on memory nearly all the
-  // time: a large list is copied on two threads, the first half of the rows forward from the
-  // start of the room and the second half backward from its end, so that the two meet without
-  // either knowing where the other ends.
+  // Room for every text and a whole block beyond each end of them. Copying waits on memory
+  // nearly all the time: a large list is copied on two threads, the first half of the rows
+  // forward from the start of the room and the second half backward from its end, so that the
+  // two meet without either knowing where the other ends.
   bool twoThreads = rows_.size() >= kParallelSortRows && std::thread::hardware_concurrency() >= 2;
-  std::size_t room = bytes + kCopyBlock;
+  std::size_t room = bytes + 2 * kCopyBlock;
   LargeBuffer text;
   try {
     text.reset(static_cast<char*>(allocateLarge(room)));
   } catch (const std::bad_alloc&) {
     return;  // only a speed-up: without the room the rows stay where they are
   }
-  // Rows held as one block of lines can be read a whole block at a time up to its end.
-  const char* linesEnd = listedLines_.size() == 1 ? listedLines_[0].second : nullptr;
+  // Rows held as one block of lines can be read a whole block at a time within it.
+  const LineBlock* lines = listedLines_.size() == 1 ? &listedLines_[0] : nullptr;
+  const char* linesEnd = lines != nullptr ? lines->second : nullptr;
   RowEntry* rows = rows_.data();
   std::size_t half = rows_.size() / 2;
   char* firstEnd = text.get();
@@ -142,10 +179,12 @@ void RowSet::gatherTexts() {
   char* roomEnd = text.get() + room;
   if (twoThreads) {
     // The texts of distinct rows take at most `bytes`, so the forward copies, with the block
-    // written past the last one, end before the backward ones start.
-    runSideBySide(
-        [&] { firstEnd = copyTexts(rows, rows + half, text.get(), linesEnd); },
-        [&] { secondStart = copyTextsBackwards(rows + half, rows + rows_.size(), roomEnd); });
+    // written past the last one, end before the block written below the lowest backward copy.
+    runSideBySide([&] { firstEnd = copyTexts(rows, rows + half, text.get(), linesEnd); },
+                  [&] {
+                    secondStart =
+                        copyTextsBackwards(rows + half, rows + rows_.size(), roomEnd, lines);
+                  });
   } else {
     firstEnd = copyTexts(rows, rows + rows_.size(), text.get(), linesEnd);
   }
