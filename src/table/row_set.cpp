@@ -124,23 +124,23 @@ char* copyRowBefore(Row row, char* end, const LineBlock* lines) {
 }
 
 // Copies the texts of the entries [begin, end) one after the other from `out` on, points the
-// entries at the copies and returns the end of what it wrote. `linesEnd`, when not null, is the
-// end of the single block of lines all the texts lie in.
-char* copyTexts(RowEntry* begin, RowEntry* end, char* out, const char* linesEnd) {
+// entries at the copies and returns the end of what it wrote. `lines` is the single block of
+// lines all texts lie in, or null.
+char* copyTexts(RowEntry* begin, RowEntry* end, char* out, const LineBlock* lines) {
   for (RowEntry* entry = begin; entry != end; ++entry) {
     if (end - entry > static_cast<std::ptrdiff_t>(kRowPrefetchDistance))
       __builtin_prefetch(entry[kRowPrefetchDistance].row);
     Row row = entry->row;
     entry->row = out;
     bool readable =
-        linesEnd != nullptr && linesEnd - row >= static_cast<std::ptrdiff_t>(kCopyBlock);
+        lines != nullptr && lines->second - row >= static_cast<std::ptrdiff_t>(kCopyBlock);
     out += copyRow(row, out, readable);
   }
   return out;
 }
 
 // The same from the last entry back to the first, the copies ending at `out` and each one placed
-// before the one after it; returns the start of what it wrote. `lines` as for copyRowBefore.
+// before the one after it; returns the start of what it wrote.
 char* copyTextsBackwards(RowEntry* begin, RowEntry* end, char* out, const LineBlock* lines) {
   for (RowEntry* entry = end; entry != begin;) {
     --entry;
@@ -171,7 +171,6 @@ void RowSet::gatherTexts() {
   }
   // Rows held as one block of lines can be read a whole block at a time within it.
   const LineBlock* lines = listedLines_.size() == 1 ? &listedLines_[0] : nullptr;
-  const char* linesEnd = lines != nullptr ? lines->second : nullptr;
   RowEntry* rows = rows_.data();
   std::size_t half = rows_.size() / 2;
   char* firstEnd = text.get();
@@ -180,13 +179,13 @@ void RowSet::gatherTexts() {
   if (twoThreads) {
     // The texts of distinct rows take at most `bytes`, so the forward copies, with the block
     // written past the last one, end before the block written below the lowest backward copy.
-    runSideBySide([&] { firstEnd = copyTexts(rows, rows + half, text.get(), linesEnd); },
+    runSideBySide([&] { firstEnd = copyTexts(rows, rows + half, text.get(), lines); },
                   [&] {
                     secondStart =
                         copyTextsBackwards(rows + half, rows + rows_.size(), roomEnd, lines);
                   });
   } else {
-    firstEnd = copyTexts(rows, rows + rows_.size(), text.get(), linesEnd);
+    firstEnd = copyTexts(rows, rows + rows_.size(), text.get(), lines);
   }
   // Nothing points into the lines any more: their memory goes back to the system.
   for (const auto& [begin, end] : listedLines_) discardPages(begin, end);

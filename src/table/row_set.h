@@ -203,7 +203,7 @@ class RowSet {
   // merge.
   template <typename Visit>
   void forEachOrderedRow(Visit&& visit) {
-    if (!ordered_) normalize();
+    makeOrdered();
     whole().forEachRow(visit);
   }
 
