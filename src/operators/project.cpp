@@ -53,11 +53,23 @@ class RunOrderer {
   void closeRun() {
     auto begin = rows_.begin() + static_cast<std::ptrdiff_t>(runStart_);
     if (rows_.end() - begin > 1) {
-      std::sort(begin, rows_.end(), entryLess);
-      auto last = std::unique(begin, rows_.end(), [](const RowEntry& a, const RowEntry& b) {
-        return compareEntries(a, b) == 0;
+      // The rows of a run share their first runLead_ bytes, and so, mostly, their keys: they are
+      // ordered by what follows, keyed on the eight bytes after the shared ones, and get their
+      // own keys back once the run is in order.
+      std::size_t lead = runLead_;
+      for (auto entry = begin; entry != rows_.end(); ++entry)
+        entry->key = rowKey(entry->row + lead);
+      auto tailOrder = [lead](const RowEntry& a, const RowEntry& b) {
+        if (a.key != b.key) return a.key < b.key ? -1 : 1;
+        return compareRows(a.row + lead, b.row + lead);
+      };
+      std::sort(begin, rows_.end(),
+                [&](const RowEntry& a, const RowEntry& b) { return tailOrder(a, b) < 0; });
+      auto last = std::unique(begin, rows_.end(), [&](const RowEntry& a, const RowEntry& b) {
+        return tailOrder(a, b) == 0;
       });
       rows_.erase(last, rows_.end());
+      for (auto entry = begin; entry != rows_.end(); ++entry) entry->key = rowKey(entry->row);
     }
     runStart_ = rows_.size();
   }
