@@ -128,22 +128,38 @@ ensure_data() {
   echo "$generator_stamp" >"$dir/.stamp"
 }
 
+# settle_command FILE: a shell command line that writes back dirty pages and leaves FILE in the
+# page cache the way a first read from disk does. How the kernel holds a cached file (in small
+# pages or large ones) follows how the file got there, and it decides whether a mapped input is
+# covered by large pages or small ones: a file just written in small writes is held in small
+# pages, one read back from disk mostly in large ones, and the system may evict and reread parts
+# of a file at any time. On a 10^7-row input that alone moves a run's time by about 6 %.
+# Evicting the file and reading it back before every run gives every run, on every machine, the
+# same starting point.
+settle_command() {
+  local file
+  file=$(printf %q "$1")
+  echo "sync; { dd if=$file iflag=nocache count=0 status=none 2>/dev/null || true; }; cat $file >/dev/null"
+}
+
 # --- timing -----------------------------------------------------------------
 
-# median_seconds COMMAND RUNS JSON: runs COMMAND (a shell command line) RUNS
-# times after one warm-up run, each after a sync, and prints the median wall time in seconds.
+# median_seconds COMMAND RUNS JSON [INPUT]: runs COMMAND (a shell command line) RUNS
+# times after one warm-up run, each after a sync (and with INPUT settled in the page cache, see
+# settle_command), and prints the median wall time in seconds.
 median_seconds() {
-  local command=$1 count=$2 json=$3
+  local command=$1 count=$2 json=$3 prepare=sync
+  [[ -z "${4:-}" ]] || prepare=$(settle_command "$4")
   if [[ $use_hyperfine -eq 1 ]]; then
     # Each run starts with the dirty pages of the one before written back, so that no run pays
     # for another's writes.
-    hyperfine --style none --warmup 1 --runs "$count" --prepare sync --export-json "$json" \
+    hyperfine --style none --warmup 1 --runs "$count" --prepare "$prepare" --export-json "$json" \
       "$command" >/dev/null || die "timing failed: $command"
     python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"])' "$json"
   else
     local times=() i
     for ((i = 0; i <= count; i++)); do
-      sync
+      sh -c "$prepare"
       /usr/bin/time -f '%e' -o "$json.time" sh -c "$command" >/dev/null ||
         die "timing failed: $command"
       [[ $i -eq 0 ]] || times+=("$(tail -n 1 "$json.time")")
@@ -209,9 +225,9 @@ time_case() {
 
   note "$query N=$n: timing relalg"
   local t_relalg t_floor t_sqlite
-  t_relalg=$(median_seconds "$q_relalg $q_input $q_work/relalg.out" "$runs" "$work/relalg.json")
+  t_relalg=$(median_seconds "$q_relalg $q_input $q_work/relalg.out" "$runs" "$work/relalg.json" "$input")
   note "$query N=$n: timing the floor"
-  t_floor=$(median_seconds "cat $q_input > $q_work/floor.out && LC_ALL=C sort -u $q_work/floor_rows.txt >> $q_work/floor.out" "$runs" "$work/floor.json")
+  t_floor=$(median_seconds "cat $q_input > $q_work/floor.out && LC_ALL=C sort -u $q_work/floor_rows.txt >> $q_work/floor.out" "$runs" "$work/floor.json" "$input")
   note "$query N=$n: timing sqlite3"
   t_sqlite=$(median_seconds "sqlite3 -batch < $q_work/sqlite.sql" "$sqlite_runs" "$work/sqlite.json")
 
@@ -262,7 +278,7 @@ growth_case() {
     mkdir -p "$work"
     note "$query N=$n: timing relalg"
     last=$(median_seconds "$(printf %q "$relalg") $(printf %q "$input") $(printf %q "$work/relalg.out")" \
-      "$runs" "$work/relalg.json")
+      "$runs" "$work/relalg.json" "$input")
     [[ -n "$first" ]] || first=$last
     row="$row $(secs "$last") |"
   done
