@@ -45,7 +45,9 @@ std::optional<ConditionTree> ConditionTree::build(const ConditionCode& code) {
     if (step.kind == StepKind::kFail || step.left.pattern >= 0 || step.right.pattern >= 0)
       return std::nullopt;
     std::size_t depth = 0;
-    Node node{step.kind, operand(step.left, depth), operand(step.right, depth)};
+    Node node{step.kind, false, operand(step.left, depth), operand(step.right, depth)};
+    node.plainComparison =
+        isComparisonStep(step.kind) && node.left.child < 0 && node.right.child < 0;
     if (!complete || depth + 1 > kDeepestTree) return std::nullopt;
     nodeOfSlot[step.result] = static_cast<std::int32_t>(tree.nodes_.size());
     depthOfSlot[step.result] = depth + 1;
@@ -59,8 +61,38 @@ std::optional<ConditionTree> ConditionTree::build(const ConditionCode& code) {
   return tree;
 }
 
-bool ConditionTree::truth(const Operand& operand, const std::string_view* values) const {
-  return operand.child < 0 ? operand.fixed : holds(operand.child, values);
+namespace {
+
+std::string_view choiceText(const OperandChoice& choice, const std::string_view* values) {
+  return choice.column < 0 ? choice.text : values[choice.column];
+}
+
+}  // namespace
+
+inline bool ConditionTree::compare(StepKind kind, std::string_view left, std::string_view right) {
+  switch (kind) {
+    case StepKind::kEQ:
+      return equalTexts(left, right);
+    case StepKind::kNEQ:
+      return !equalTexts(left, right);
+    case StepKind::kLT:
+      return compareText(left, right) < 0;
+    case StepKind::kLTE:
+      return compareText(left, right) <= 0;
+    case StepKind::kGT:
+      return compareText(left, right) > 0;
+    default:
+      return compareText(left, right) >= 0;
+  }
+}
+
+inline bool ConditionTree::truth(const Operand& operand, const std::string_view* values) const {
+  if (operand.child < 0) return operand.fixed;
+  const Node& node = nodes_[static_cast<std::size_t>(operand.child)];
+  if (node.plainComparison)
+    return compare(node.kind, choiceText(node.left.choices[0], values),
+                   choiceText(node.right.choices[0], values));
+  return holds(operand.child, values);
 }
 
 bool ConditionTree::holds(std::int32_t index, const std::string_view* values) const {
@@ -77,22 +109,7 @@ bool ConditionTree::holds(std::int32_t index, const std::string_view* values) co
   }
   auto text = [&](const Operand& operand) {
     const OperandChoice& choice = operand.choices[operand.child < 0 ? 0 : truth(operand, values)];
-    return choice.column < 0 ? choice.text : values[choice.column];
+    return choiceText(choice, values);
   };
-  std::string_view left = text(node.left);
-  std::string_view right = text(node.right);
-  switch (node.kind) {
-    case StepKind::kEQ:
-      return equalTexts(left, right);
-    case StepKind::kNEQ:
-      return !equalTexts(left, right);
-    case StepKind::kLT:
-      return compareText(left, right) < 0;
-    case StepKind::kLTE:
-      return compareText(left, right) <= 0;
-    case StepKind::kGT:
-      return compareText(left, right) > 0;
-    default:
-      return compareText(left, right) >= 0;
-  }
+  return compare(node.kind, text(node.left), text(node.right));
 }

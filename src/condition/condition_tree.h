@@ -37,12 +37,15 @@ class ConditionTree {
   };
   struct Node {
     StepKind kind;
+    // A comparison of two texts that no other step chooses: its parent decides it inline.
+    bool plainComparison = false;
     Operand left;
     Operand right;
   };
 
   bool holds(std::int32_t node, const std::string_view* values) const;
   bool truth(const Operand& operand, const std::string_view* values) const;
+  static bool compare(StepKind kind, std::string_view left, std::string_view right);
 
   std::vector<Node> nodes_;  // the steps, in their order
   std::int32_t root_ = -1;   // < 0: the result is `fixedResult_`
