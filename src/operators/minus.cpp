@@ -12,9 +12,13 @@ std::string minus(TableCatalog& catalog, std::string arguments) {
   // Both sides in row order: one merge pass keeps the rows of A that B lacks. The result is a
   // view of what A lists (its list, or the list or merge that A itself views), a bit per entry.
   // B is listed first: when B is A, that makes A's list.
+  //
+  // An input table A gathers its texts in row order as it is listed: the merge then reads A's
+  // texts in order, and so does every later pass over the result. B's texts are read only where
+  // its keys tie with A's, and gathering them costs more than it saves.
   const RowVector& b = sources.second->rows.ordered();
   RowSet& a = sources.first->rows;
-  a.makeOrdered();
+  if (!a.isOrdered()) a.ordered(RowTexts::kGatherInOrder);
   RowBits kept((a.listed().size + 63) / 64, 0);
   std::size_t count = 0;
   std::size_t j = 0;

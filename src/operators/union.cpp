@@ -9,8 +9,7 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
 
   // Both sides in row order, merged. The result keeps every row of both sides and is visited in
   // order at least once more, so input tables gather their texts in row order: that costs one
-  // pass over each, and the passes to come read memory in order. (A minus keeps only part of
-  // its first side; there gathering costs about what it saves.)
+  // pass over each, and the passes to come read memory in order.
   RowSet& first = sources.first->rows;
   RowSet& second = sources.second->rows;
   const RowVector& a = first.ordered(RowTexts::kGatherInOrder);

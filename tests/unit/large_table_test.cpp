@@ -235,6 +235,46 @@ TEST_F(LargeTableTest, UnionGathersTextsOnlyOfTablesWhoseLinesNothingHolds) {
   EXPECT_EQ(run("minus(S,tabl_1)"), sorted(minusRows));
 }
 
+TEST_F(LargeTableTest, MinusGathersItsFirstSideOnlyWhenNothingHoldsItsLines) {
+  std::vector<std::string> r = bigRows(10), s = bigRows(11);
+  const char* buffer =
+      addTablesInOneBuffer({{"R(a text,b text,c text)", r}, {"S(a text,b text,c text)", s}});
+  std::size_t bufferSize = 0;
+  for (const std::string& row : r) bufferSize += row.size() + 1;
+  for (const std::string& row : s) bufferSize += row.size() + 1;
+  auto inBuffer = [&](const char* tableName) {
+    ListedRows rows = catalog.findTable(tableName)->rows.listed();
+    return rows.list[0].row >= buffer && rows.list[0].row < buffer + bufferSize;
+  };
+  auto rowsOf = [&](const std::string& name) {
+    std::vector<std::string> rows;
+    catalog.findLatestTable(name)->rows.forEachOrderedRow(
+        [&](std::string_view text) { rows.emplace_back(text); });
+    return rows;
+  };
+  std::set<std::string> rSet(r.begin(), r.end()), sSet(s.begin(), s.end()), selected;
+  for (const std::string& row : r)
+    if (row.substr(row.find(',') + 1, 1) < "3") selected.insert(row);
+
+  // The select's result points into R's lines, so the minus must leave them where they are.
+  std::string name = runQuery(catalog, "minus(R,select(R,LT(b,3)))", 1u << 30);
+  std::set<std::string> expected;
+  for (const std::string& row : rSet)
+    if (!selected.count(row)) expected.insert(row);
+  EXPECT_EQ(rowsOf(name), sorted(expected));
+  EXPECT_TRUE(inBuffer("R"));
+  EXPECT_EQ(rowsOf("tabl_1"), sorted(selected));
+
+  // Nothing holds S's lines: its texts move to a copy in row order, and the result reads them.
+  name = runQuery(catalog, "minus(S,R)", 1u << 30);
+  expected.clear();
+  for (const std::string& row : sSet)
+    if (!rSet.count(row)) expected.insert(row);
+  EXPECT_EQ(rowsOf(name), sorted(expected));
+  EXPECT_FALSE(inBuffer("S"));
+  EXPECT_EQ(rowsOf("S"), sorted(sSet));
+}
+
 TEST_F(LargeTableTest, GatheredTextsKeepRowsOfEveryLength) {
   // Rows shorter and longer than the block a row is copied in, some of them the last lines of
   // their table: repeated in a small table, all distinct in one large enough to be copied on two
