@@ -292,7 +292,7 @@ if [[ $growth -eq 1 ]]; then
   mkdir -p "$BENCH/work"
   {
     echo "relalg at $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null || echo unknown), $(nproc) cores," \
-      "median of $runs runs after one warm-up, each after a sync."
+      "median of $runs runs after one warm-up, each after a sync, the input read back into the page cache."
     echo
     header="| query |"
     rule="|---|"
