@@ -44,9 +44,8 @@ class LargeTableTest : public testing::Test {
     return table;
   }
 
-  // Adds tables whose lines follow each other in one buffer, as in an input file; returns the
-  // buffer.
-  const char* addTablesInOneBuffer(
+  // Adds tables whose lines follow each other in one buffer, as in an input file.
+  void addTablesInOneBuffer(
       const std::vector<std::pair<std::string, std::vector<std::string>>>& tables) {
     std::string text;
     std::vector<std::size_t> ends;
@@ -63,7 +62,15 @@ class LargeTableTest : public testing::Test {
       begin = ends[i];
     }
     catalog.keepBuffer(buffer);
-    return buffer.get();
+    oneBuffer_ = buffer.get();
+    oneBufferSize_ = text.size();
+  }
+
+  // Whether a table's list still points into the buffer of addTablesInOneBuffer, not into a
+  // copy of its texts.
+  bool listsFromOneBuffer(const char* tableName) {
+    ListedRows rows = catalog.findTable(tableName)->rows.listed();
+    return rows.list[0].row >= oneBuffer_ && rows.list[0].row < oneBuffer_ + oneBufferSize_;
   }
 
   std::vector<std::string> bigRows(int salt) {
@@ -90,6 +97,8 @@ class LargeTableTest : public testing::Test {
   }
 
   TableCatalog catalog;
+  const char* oneBuffer_ = nullptr;
+  std::size_t oneBufferSize_ = 0;
 };
 
 std::vector<std::string> sorted(const std::set<std::string>& rows) {
@@ -201,15 +210,7 @@ TEST_F(LargeTableTest, UnionGathersTextsOnlyOfTablesWhoseLinesNothingHolds) {
   // R's lines are handed to a select first, whose result points into them: R must keep them. S
   // gathers its texts and gives its lines' pages back, but not the page it shares with R.
   std::vector<std::string> r = bigRows(6), s = bigRows(7);
-  const char* buffer =
-      addTablesInOneBuffer({{"R(a text,b text,c text)", r}, {"S(a text,b text,c text)", s}});
-  std::size_t bufferSize = 0;
-  for (const std::string& row : r) bufferSize += row.size() + 1;
-  for (const std::string& row : s) bufferSize += row.size() + 1;
-  auto inBuffer = [&](const char* tableName) {
-    ListedRows rows = catalog.findTable(tableName)->rows.listed();
-    return rows.list[0].row >= buffer && rows.list[0].row < buffer + bufferSize;
-  };
+  addTablesInOneBuffer({{"R(a text,b text,c text)", r}, {"S(a text,b text,c text)", s}});
 
   std::string name = runQuery(catalog, "union(select(R,LT(b,3)),union(R,S))", 1u << 30);
   std::set<std::string> unionOfAll(r.begin(), r.end());
@@ -218,8 +219,8 @@ TEST_F(LargeTableTest, UnionGathersTextsOnlyOfTablesWhoseLinesNothingHolds) {
   catalog.findLatestTable(name)->rows.forEachOrderedRow(
       [&](std::string_view text) { rows.emplace_back(text); });
   EXPECT_EQ(rows, sorted(unionOfAll));
-  EXPECT_TRUE(inBuffer("R"));
-  EXPECT_FALSE(inBuffer("S"));
+  EXPECT_TRUE(listsFromOneBuffer("R"));
+  EXPECT_FALSE(listsFromOneBuffer("S"));
   // The select's own result still reads R's lines.
   std::vector<std::string> selected;
   catalog.findTable("tabl_1")->rows.forEachOrderedRow(
@@ -237,15 +238,7 @@ TEST_F(LargeTableTest, UnionGathersTextsOnlyOfTablesWhoseLinesNothingHolds) {
 
 TEST_F(LargeTableTest, MinusGathersItsFirstSideOnlyWhenNothingHoldsItsLines) {
   std::vector<std::string> r = bigRows(10), s = bigRows(11);
-  const char* buffer =
-      addTablesInOneBuffer({{"R(a text,b text,c text)", r}, {"S(a text,b text,c text)", s}});
-  std::size_t bufferSize = 0;
-  for (const std::string& row : r) bufferSize += row.size() + 1;
-  for (const std::string& row : s) bufferSize += row.size() + 1;
-  auto inBuffer = [&](const char* tableName) {
-    ListedRows rows = catalog.findTable(tableName)->rows.listed();
-    return rows.list[0].row >= buffer && rows.list[0].row < buffer + bufferSize;
-  };
+  addTablesInOneBuffer({{"R(a text,b text,c text)", r}, {"S(a text,b text,c text)", s}});
   auto rowsOf = [&](const std::string& name) {
     std::vector<std::string> rows;
     catalog.findLatestTable(name)->rows.forEachOrderedRow(
@@ -262,7 +255,7 @@ TEST_F(LargeTableTest, MinusGathersItsFirstSideOnlyWhenNothingHoldsItsLines) {
   for (const std::string& row : rSet)
     if (!selected.count(row)) expected.insert(row);
   EXPECT_EQ(rowsOf(name), sorted(expected));
-  EXPECT_TRUE(inBuffer("R"));
+  EXPECT_TRUE(listsFromOneBuffer("R"));
   EXPECT_EQ(rowsOf("tabl_1"), sorted(selected));
 
   // Nothing holds S's lines: its texts move to a copy in row order, and the result reads them.
@@ -271,7 +264,7 @@ TEST_F(LargeTableTest, MinusGathersItsFirstSideOnlyWhenNothingHoldsItsLines) {
   for (const std::string& row : sSet)
     if (!rSet.count(row)) expected.insert(row);
   EXPECT_EQ(rowsOf(name), sorted(expected));
-  EXPECT_FALSE(inBuffer("S"));
+  EXPECT_FALSE(listsFromOneBuffer("S"));
   EXPECT_EQ(rowsOf("S"), sorted(sSet));
 }
 
