@@ -1,6 +1,80 @@
 #include "driver/result_printer.h"
 
+#include <atomic>
+#include <exception>
+#include <string>
+#include <thread>
+
 namespace {
+
+// Each row text is followed by its '\n'.
+template <typename Out>
+void appendRows(const RowEntry* list, std::size_t begin, std::size_t end, std::size_t size,
+                Out& out) {
+  for (std::size_t i = begin; i < end; ++i) {
+    prefetchAhead(list, size, i);
+    out.append(std::string_view(list[i].row, rowLength(list[i].row) + 1));
+  }
+}
+
+// Rows are formatted in chunks of this many, taken in turn by this thread and a helper.
+constexpr std::size_t kChunkRows = 16384;
+// A list shorter than this is formatted on this thread alone.
+constexpr std::size_t kTwoThreadRows = 8 * kChunkRows;
+
+// Writing a large list waits on memory nearly all the time, for the texts lie all over it: a
+// helper thread formats every second chunk of rows into a buffer of its own while this thread
+// formats the others straight into `out`, and appends the helper's chunks in turn. Two buffers
+// let the helper run one chunk ahead.
+void appendRowsOnTwoThreads(const RowEntry* list, std::size_t size, OutputBuffer& out) {
+  std::size_t chunks = (size + kChunkRows - 1) / kChunkRows;
+  auto chunkEnd = [&](std::size_t chunk) { return std::min(size, (chunk + 1) * kChunkRows); };
+  std::string buffers[2];
+  bool formatted[2] = {false, false};
+  std::atomic<std::size_t> done{0};   // chunks the helper has finished
+  std::atomic<std::size_t> taken{0};  // of those, the chunks this thread has appended
+  auto helperWork = [&] {
+    for (std::size_t j = 0; 2 * j + 1 < chunks; ++j) {
+      std::size_t freed;
+      while (j - (freed = taken.load(std::memory_order_acquire)) >= 2)
+        taken.wait(freed, std::memory_order_acquire);
+      std::string& buffer = buffers[j % 2];
+      try {
+        buffer.clear();
+        appendRows(list, (2 * j + 1) * kChunkRows, chunkEnd(2 * j + 1), size, buffer);
+        formatted[j % 2] = true;
+      } catch (const std::exception&) {
+        formatted[j % 2] = false;  // this thread formats the chunk itself
+      }
+      done.store(j + 1, std::memory_order_release);
+      done.notify_one();
+    }
+  };
+  std::thread helper;
+  try {
+    helper = std::thread(helperWork);
+  } catch (const std::exception&) {
+    appendRows(list, 0, size, size, out);
+    return;
+  }
+  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+    if (chunk % 2 == 0) {
+      appendRows(list, chunk * kChunkRows, chunkEnd(chunk), size, out);
+      continue;
+    }
+    std::size_t j = chunk / 2;
+    std::size_t finished;
+    while ((finished = done.load(std::memory_order_acquire)) <= j)
+      done.wait(finished, std::memory_order_acquire);
+    if (formatted[j % 2])
+      out.append(buffers[j % 2]);
+    else
+      appendRows(list, chunk * kChunkRows, chunkEnd(chunk), size, out);
+    taken.store(j + 1, std::memory_order_release);
+    taken.notify_one();
+  }
+  helper.join();
+}
 
 void writeTable(Table& table, std::string_view name, OutputBuffer& out) {
   out.append(name);
@@ -12,7 +86,13 @@ void writeTable(Table& table, std::string_view name, OutputBuffer& out) {
     out.append(table.types[i]);
   }
   out.append(")\n");
-  // Each row text is followed by its '\n'.
+  table.rows.makeOrdered();
+  ListedRows listed = table.rows.listed();
+  if (listed.bits == nullptr && listed.merge == nullptr && listed.size >= kTwoThreadRows &&
+      std::thread::hardware_concurrency() >= 2) {
+    appendRowsOnTwoThreads(listed.list, listed.size, out);
+    return;
+  }
   table.rows.forEachOrderedRow([&out](std::string_view text) {
     out.append({text.data(), text.size() + 1});
   });
