@@ -29,7 +29,7 @@ inline void prefetchAhead(const RowVector& rows, std::size_t i) {
 // entry up to a fixed distance beyond it, each once.
 class PrefetchCursor {
  public:
-  explicit PrefetchCursor(const RowVector& rows) : rows_(rows) {}
+  explicit PrefetchCursor(const RowVector& rows, std::size_t from = 0) : rows_(rows), next_(from) {}
   void upTo(std::size_t position) {
     std::size_t end = std::min(rows_.size(), position + kRowPrefetchDistance);
     for (; next_ < end; ++next_) __builtin_prefetch(rows_[next_].row);
@@ -37,5 +37,5 @@ class PrefetchCursor {
 
  private:
   const RowVector& rows_;
-  std::size_t next_ = 0;
+  std::size_t next_;
 };
