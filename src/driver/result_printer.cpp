@@ -1,8 +1,10 @@
 #include "driver/result_printer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {

@@ -12,8 +12,9 @@ namespace {
 // A list of A at least this long is walked on two threads.
 constexpr std::size_t kTwoThreadRows = std::size_t{1} << 17;
 
-// Sets the bit in `kept` of every entry of A that forEachEntry(visit) visits and B lacks,
-// starting in B at entry `j`, which no entry of B before it may equal; returns how many.
+// Sets the bit in `kept` of every entry of A that forEachEntry(visit) visits and B lacks, and
+// returns how many. The walk through B starts at entry `j`: every entry of B before it must sort
+// before every entry visited.
 template <typename ForEachEntry>
 std::size_t keepEntriesBLacks(ForEachEntry&& forEachEntry, const RowVector& b, std::size_t j,
                               RowBits& kept) {
