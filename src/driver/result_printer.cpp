@@ -7,6 +7,8 @@
 #include <string_view>
 #include <thread>
 
+#include "table/large_allocator.h"
+
 namespace {
 
 // Each row text is followed by its '\n'.
@@ -21,6 +23,12 @@ void appendRows(const RowEntry* list, std::size_t begin, std::size_t end, std::s
 
 // Rows are formatted in chunks of this many, taken in turn by this thread and a helper.
 constexpr std::size_t kChunkRows = 16384;
+// The helper's buffers start with room for a chunk of rows of up to 127 bytes: one huge page.
+constexpr std::size_t kChunkBufferBytes = std::size_t{2} << 20;
+
+// A helper's buffer, in memory for large blocks: it is filled again and again, and a buffer in
+// small pages would fault every one of them in.
+using ChunkText = std::basic_string<char, std::char_traits<char>, LargeAllocator<char>>;
 // A list shorter than this is formatted on this thread alone.
 constexpr std::size_t kTwoThreadRows = 8 * kChunkRows;
 
@@ -31,7 +39,7 @@ constexpr std::size_t kTwoThreadRows = 8 * kChunkRows;
 void appendRowsOnTwoThreads(const RowEntry* list, std::size_t size, OutputBuffer& out) {
   std::size_t chunks = (size + kChunkRows - 1) / kChunkRows;
   auto chunkEnd = [&](std::size_t chunk) { return std::min(size, (chunk + 1) * kChunkRows); };
-  std::string buffers[2];
+  ChunkText buffers[2];
   bool formatted[2] = {false, false};
   std::atomic<std::size_t> done{0};   // chunks the helper has finished
   std::atomic<std::size_t> taken{0};  // of those, the chunks this thread has appended
@@ -40,8 +48,9 @@ void appendRowsOnTwoThreads(const RowEntry* list, std::size_t size, OutputBuffer
       std::size_t freed;
       while (j - (freed = taken.load(std::memory_order_acquire)) >= 2)
         taken.wait(freed, std::memory_order_acquire);
-      std::string& buffer = buffers[j % 2];
+      ChunkText& buffer = buffers[j % 2];
       try {
+        if (buffer.capacity() < kChunkBufferBytes - 1) buffer.reserve(kChunkBufferBytes - 1);
         buffer.clear();
         appendRows(list, (2 * j + 1) * kChunkRows, chunkEnd(2 * j + 1), size, buffer);
         formatted[j % 2] = true;
@@ -69,7 +78,7 @@ void appendRowsOnTwoThreads(const RowEntry* list, std::size_t size, OutputBuffer
     while ((finished = done.load(std::memory_order_acquire)) <= j)
       done.wait(finished, std::memory_order_acquire);
     if (formatted[j % 2])
-      out.append(buffers[j % 2]);
+      out.append(std::string_view(buffers[j % 2]));
     else
       appendRows(list, chunk * kChunkRows, chunkEnd(chunk), size, out);
     taken.store(j + 1, std::memory_order_release);

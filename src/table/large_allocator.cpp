@@ -8,7 +8,7 @@
 
 namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kLargeThreshold = std::size_t{4} << 20;
+constexpr std::size_t kLargeThreshold = std::size_t{1} << 20;
 }  // namespace
 
 void* allocateLarge(std::size_t bytes) {

@@ -1,8 +1,10 @@
 // Memory for big buffers: row lists, sort scratch, text chunks and the input file.
 //
-// Blocks of a few MiB and more are placed on 2 MiB boundaries and offered transparent huge
-// pages. First touching fresh memory dominates the cost of a run over a large table, and it is
-// far cheaper in huge pages than in 4 KiB ones. Small blocks come from the ordinary heap.
+// Blocks of 1 MiB and more are rounded up to whole 2 MiB pages, placed on 2 MiB boundaries and
+// offered transparent huge pages. First touching fresh memory dominates the cost of a run over a
+// large table, and it is far cheaper in huge pages than in 4 KiB ones: one page fault per 2 MiB
+// instead of 512, and on a virtual machine each fault may cost a trip to the host. Small blocks
+// come from the ordinary heap.
 #pragma once
 
 #include <cstddef>

@@ -5,14 +5,18 @@
 
 namespace {
 // Chunks grow from small to large, so that a small run stays small and a big result fills few
-// chunks.
+// chunks: 64 KiB, then 2 MiB, then 32 MiB at a time. Past the first, a chunk is one or more
+// whole huge pages (see large_allocator.h), so a large result faults in few small pages.
 constexpr std::size_t kFirstChunkSize = std::size_t{64} << 10;
+constexpr std::size_t kSecondChunkSize = std::size_t{2} << 20;
 constexpr std::size_t kLargestChunkSize = std::size_t{32} << 20;
 }  // namespace
 
 char* TextArena::allocate(std::size_t bytes) {
   if (bytes > left_) {
-    std::size_t grown = chunks_.size() < 9 ? kFirstChunkSize << chunks_.size() : kLargestChunkSize;
+    std::size_t grown = chunks_.empty()       ? kFirstChunkSize
+                        : chunks_.size() == 1 ? kSecondChunkSize
+                                              : kLargestChunkSize;
     std::size_t size = std::max(grown, bytes);
     chunks_.emplace_back(static_cast<char*>(allocateLarge(size)));
     next_ = chunks_.back().get();
