@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,12 +25,45 @@ void appendRows(const RowEntry* list, std::size_t begin, std::size_t end, std::s
 
 // Rows are formatted in chunks of this many, taken in turn by this thread and a helper.
 constexpr std::size_t kChunkRows = 16384;
-// The helper's buffers start with room for a chunk of rows of up to 127 bytes: one huge page.
-constexpr std::size_t kChunkBufferBytes = std::size_t{2} << 20;
+// The helper's two buffers share one block of this size, one huge page (see large_allocator.h):
+// each holds a chunk of rows of up to 63 bytes before it has to grow.
+constexpr std::size_t kChunkRoomBytes = std::size_t{2} << 20;
 
-// A helper's buffer, in memory for large blocks: it is filled again and again, and a buffer in
-// small pages would fault every one of them in.
-using ChunkText = std::basic_string<char, std::char_traits<char>, LargeAllocator<char>>;
+// A helper's buffer: room it is given, filled again for every chunk, and a string on the heap
+// for a chunk that outgrows the room.
+class ChunkText {
+ public:
+  ChunkText(char* room, std::size_t capacity) : room_(room), capacity_(capacity) {}
+
+  void clear() {
+    size_ = 0;
+    spilled_ = false;
+    spill_.clear();
+  }
+  void append(std::string_view text) {
+    if (!spilled_) {
+      if (text.size() <= capacity_ - size_) {
+        std::memcpy(room_ + size_, text.data(), text.size());
+        size_ += text.size();
+        return;
+      }
+      spill_.assign(room_, size_);
+      spilled_ = true;
+    }
+    spill_.append(text);
+  }
+  std::string_view text() const {
+    return spilled_ ? std::string_view(spill_) : std::string_view(room_, size_);
+  }
+
+ private:
+  char* room_;
+  std::size_t capacity_;
+  std::size_t size_ = 0;
+  bool spilled_ = false;
+  std::string spill_;
+};
+
 // A list shorter than this is formatted on this thread alone.
 constexpr std::size_t kTwoThreadRows = 8 * kChunkRows;
 
@@ -39,7 +74,15 @@ constexpr std::size_t kTwoThreadRows = 8 * kChunkRows;
 void appendRowsOnTwoThreads(const RowEntry* list, std::size_t size, OutputBuffer& out) {
   std::size_t chunks = (size + kChunkRows - 1) / kChunkRows;
   auto chunkEnd = [&](std::size_t chunk) { return std::min(size, (chunk + 1) * kChunkRows); };
-  ChunkText buffers[2];
+  LargeBuffer room;
+  try {
+    room.reset(static_cast<char*>(allocateLarge(kChunkRoomBytes)));
+  } catch (const std::bad_alloc&) {
+    appendRows(list, 0, size, size, out);
+    return;
+  }
+  ChunkText buffers[2] = {ChunkText(room.get(), kChunkRoomBytes / 2),
+                          ChunkText(room.get() + kChunkRoomBytes / 2, kChunkRoomBytes / 2)};
   bool formatted[2] = {false, false};
   std::atomic<std::size_t> done{0};   // chunks the helper has finished
   std::atomic<std::size_t> taken{0};  // of those, the chunks this thread has appended
@@ -50,7 +93,6 @@ void appendRowsOnTwoThreads(const RowEntry* list, std::size_t size, OutputBuffer
         taken.wait(freed, std::memory_order_acquire);
       ChunkText& buffer = buffers[j % 2];
       try {
-        if (buffer.capacity() < kChunkBufferBytes - 1) buffer.reserve(kChunkBufferBytes - 1);
         buffer.clear();
         appendRows(list, (2 * j + 1) * kChunkRows, chunkEnd(2 * j + 1), size, buffer);
         formatted[j % 2] = true;
@@ -78,7 +120,7 @@ void appendRowsOnTwoThreads(const RowEntry* list, std::size_t size, OutputBuffer
     while ((finished = done.load(std::memory_order_acquire)) <= j)
       done.wait(finished, std::memory_order_acquire);
     if (formatted[j % 2])
-      out.append(std::string_view(buffers[j % 2]));
+      out.append(buffers[j % 2].text());
     else
       appendRows(list, chunk * kChunkRows, chunkEnd(chunk), size, out);
     taken.store(j + 1, std::memory_order_release);

@@ -137,4 +137,34 @@ TEST(LargeEchoTest, ASmallResultOfALargeInputReachesBothOutputs) {
   }
 }
 
+// A long result is written on two threads, every second chunk of rows through a buffer of the
+// helper's; chunks of long rows outgrow that buffer's room and chunks of short ones do not. Both
+// outputs must hold every row in order either way.
+TEST(LargeEchoTest, ChunksOfLongAndShortRowsAreWrittenWhole) {
+  constexpr int kRows = 140000;
+  auto row = [](int i) {
+    std::string text = "r" + std::to_string(1000000 + i) + ",";
+    text += std::string(i < 70000 ? 100 : 3, static_cast<char>('a' + i % 26));
+    return text + "\n";
+  };
+  std::string input = "R\n\nR(a text,b text)\n";
+  std::string result = "R(a text,b text)\n";
+  for (int i = kRows - 1; i >= 0; --i) input += row(i);
+  for (int i = 0; i < kRows; ++i) result += row(i);
+  RunFolder folder("relalg-large-echo");
+  std::filesystem::path in = folder.path() / "in.txt", out = folder.path() / "out.txt";
+  std::filesystem::path console = folder.path() / "console.txt";
+  std::ofstream(in, std::ios::binary) << input;
+  int consoleFd = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(consoleFd, 0);
+  RunPaths paths{in.string(), out.string(), false};
+  std::ostringstream diagnostics;
+  EXPECT_EQ(runRelalg(paths, consoleFd, diagnostics), 0) << diagnostics.str();
+  ::close(consoleFd);
+  EXPECT_TRUE(readFile(console) == result);
+  std::string written = readFile(out);
+  ASSERT_EQ(written.size(), input.size() + 1 + result.size());
+  EXPECT_TRUE(written == input + "\n" + result);
+}
+
 }  // namespace
