@@ -12,7 +12,8 @@
 using RowVector = LargeVector<RowEntry>;
 
 // Which positions of a list something keeps: position i when bit i % 64 of word i / 64 is set.
-using RowBits = std::vector<std::uint64_t>;
+// The bitmap of a list of millions of rows is itself large.
+using RowBits = LargeVector<std::uint64_t>;
 
 // A sorted list's row texts lie scattered over memory: loops over a list fetch the text of the
 // row this many entries ahead of the one they work on, so that its cache miss overlaps their work.
