@@ -1,6 +1,38 @@
 #include "operators/union.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "operators/derived_table.h"
+#include "table/side_by_side.h"
+
+namespace {
+
+// A merge of at least this many entries in all is done on two threads.
+constexpr std::size_t kTwoThreadRows = std::size_t{1} << 17;
+
+// Merges entries [i, iEnd) of a and [j, jEnd) of b, each strictly ascending, into `out`, a row in
+// both once; returns the end of what it wrote.
+RowEntry* mergeInto(const RowVector& a, std::size_t i, std::size_t iEnd, const RowVector& b,
+                    std::size_t j, std::size_t jEnd, RowEntry* out) {
+  while (i < iEnd && j < jEnd) {
+    prefetchAhead(a.data(), iEnd, i);
+    prefetchAhead(b.data(), jEnd, j);
+    int order = compareEntries(a[i], b[j]);
+    if (order <= 0) {
+      *out++ = a[i++];
+      if (order == 0) ++j;
+    } else {
+      *out++ = b[j++];
+    }
+  }
+  out = std::copy(a.begin() + static_cast<std::ptrdiff_t>(i),
+                  a.begin() + static_cast<std::ptrdiff_t>(iEnd), out);
+  return std::copy(b.begin() + static_cast<std::ptrdiff_t>(j),
+                   b.begin() + static_cast<std::ptrdiff_t>(jEnd), out);
+}
+
+}  // namespace
 
 std::string union_(TableCatalog& catalog, std::string arguments, UnionResult form) {
   TablePair sources = findTablePair(catalog, "union", arguments);
@@ -19,22 +51,30 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
     catalog.addTable(std::move(result));
     return name;
   }
-  RowVector merged;
-  merged.reserve(a.size() + b.size());
-  std::size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    prefetchAhead(a, i);
-    prefetchAhead(b, j);
-    int order = compareEntries(a[i], b[j]);
-    if (order <= 0) {
-      merged.push_back(a[i++]);
-      if (order == 0) ++j;
-    } else {
-      merged.push_back(b[j++]);
-    }
+  // The list is sized for both sides, left unwritten (see large_allocator.h), and cut to what
+  // the merge wrote.
+  RowVector merged(a.size() + b.size());
+  RowEntry* end;
+  if (merged.size() >= kTwoThreadRows && !a.empty() && std::thread::hardware_concurrency() >= 2) {
+    // Writing a long list into fresh memory and comparing on the way: the second half of a, with
+    // the entries of b from the first one not below a's middle entry, is merged on a second
+    // thread into the list's far part, and moved down behind the first part's entries.
+    std::size_t aHalf = a.size() / 2;
+    std::size_t bHalf = static_cast<std::size_t>(
+        std::lower_bound(b.begin(), b.end(), a[aHalf], entryLess) - b.begin());
+    RowEntry* secondStart = merged.data() + aHalf + bHalf;
+    RowEntry* firstEnd = nullptr;
+    RowEntry* secondEnd = nullptr;
+    runSideBySide(
+        [&] { firstEnd = mergeInto(a, 0, aHalf, b, 0, bHalf, merged.data()); },
+        [&] { secondEnd = mergeInto(a, aHalf, a.size(), b, bHalf, b.size(), secondStart); });
+    end = std::move(secondStart, secondEnd, firstEnd);
+    // The pages the second part left behind hold nothing now.
+    discardPages(reinterpret_cast<const char*>(end), reinterpret_cast<const char*>(secondEnd));
+  } else {
+    end = mergeInto(a, 0, a.size(), b, 0, b.size(), merged.data());
   }
-  merged.insert(merged.end(), a.begin() + i, a.end());
-  merged.insert(merged.end(), b.begin() + j, b.end());
+  merged.resize(static_cast<std::size_t>(end - merged.data()));
   result.rows.assignOrdered(std::move(merged));
   catalog.addTable(std::move(result));
   return name;

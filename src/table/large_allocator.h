@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 void* allocateLarge(std::size_t bytes);  // throws std::bad_alloc
@@ -28,7 +29,10 @@ struct LargeFree {
 using LargeBuffer = std::unique_ptr<char[], LargeFree>;
 
 // A std::allocator replacement that routes through allocateLarge, for vectors that can hold
-// millions of entries.
+// millions of entries. An element made without a value is default-initialised, as by `new T`:
+// for plain types, resize(n) leaves memory to be written, not n zeros, so that a large vector can
+// be filled on several threads without one thread clearing all of it first. Give a value
+// (v(n, 0), resize(n, 0)) where zeros are meant.
 template <typename T>
 struct LargeAllocator {
   using value_type = T;
@@ -40,6 +44,14 @@ struct LargeAllocator {
     return static_cast<T*>(allocateLarge(n * sizeof(T)));
   }
   void deallocate(T* p, std::size_t) noexcept { freeLarge(p); }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      ::new (static_cast<void*>(p)) U;
+    } else {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  }
   template <typename U>
   bool operator==(const LargeAllocator<U>&) const noexcept {
     return true;

@@ -291,6 +291,19 @@ TEST_F(LargeTableTest, GatheredTextsKeepRowsOfEveryLength) {
   }
 }
 
+TEST_F(LargeTableTest, UnionInsideAQueryKeepsEveryRowOnce) {
+  // Sides that share a quarter of their rows, R's middle row among them: the list a union makes
+  // inside a query (merged in two parts when it is long) must hold each row once, in order.
+  auto row = [](int i) { return "r" + std::to_string(1000000 + i) + "," + std::to_string(i % 7); };
+  std::vector<std::string> r, s, expected;
+  for (int i = 0; i < 200000; ++i) r.push_back(row(i));
+  for (int i = 249999; i >= 50000; --i) s.push_back(row(i));
+  for (int i = 0; i < 250000; ++i) expected.push_back(row(i));
+  addLines("R(a text,b text)", r);
+  addLines("S(a text,b text)", s);
+  EXPECT_EQ(run("select(union(R,S),EQ(a,a))"), expected);
+}
+
 TEST_F(LargeTableTest, TextsAreNotGatheredOnceTheListWasHandedOut) {
   // R is listed by the product, and the select copies entries of that list; R's list is given
   // back after the query. A union that lists R again must leave its lines where they are.
