@@ -1,4 +1,5 @@
-// Memory for big buffers: row lists, sort scratch, text chunks and the input file.
+// Memory for big buffers: row lists and bitmaps, sort scratch, text chunks, output buffers and
+// the input file.
 //
 // Blocks of 1 MiB and more are rounded up to whole 2 MiB pages, placed on 2 MiB boundaries and
 // offered transparent huge pages. First touching fresh memory dominates the cost of a run over a

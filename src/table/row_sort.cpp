@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <thread>
 #include <utility>
 
-#include "table/large_allocator.h"
 #include "table/side_by_side.h"
 
 // The sort works on eight-byte windows of the row texts. At depth `offset`, every row of a
@@ -369,14 +367,11 @@ void sortUniqueRows(RowVector& rows) {
   if (rows.size() < 2) return;
   std::size_t scratchSize = std::min(rows.size(), kScratchEntries);
   bool twoThreads = rows.size() >= kParallelSortRows && std::thread::hardware_concurrency() >= 2;
-  // Both threads' scratch space is allocated here, before any thread starts. It is left
-  // uninitialised: every entry is written before it is read.
-  std::size_t scratchEntries = scratchSize * (twoThreads ? 2 : 1);
-  LargeBuffer memory(static_cast<char*>(allocateLarge(scratchEntries * sizeof(RowEntry))));
-  auto* scratch = reinterpret_cast<RowEntry*>(memory.get());
-  std::uninitialized_default_construct_n(scratch, scratchEntries);
-  Scratch spare{scratch + scratchSize, scratchSize};
+  // Both threads' scratch space is allocated here, before any thread starts, and left unwritten
+  // (see large_allocator.h): every entry is written before it is read.
+  RowVector scratch(scratchSize * (twoThreads ? 2 : 1));
+  Scratch spare{scratch.data() + scratchSize, scratchSize};
   RowEntry* end = sortUnique(rows.data(), rows.data() + rows.size(), Level{0, 0},
-                             Scratch{scratch, scratchSize}, twoThreads ? &spare : nullptr);
+                             Scratch{scratch.data(), scratchSize}, twoThreads ? &spare : nullptr);
   rows.resize(static_cast<std::size_t>(end - rows.data()));
 }
