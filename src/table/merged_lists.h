@@ -57,7 +57,7 @@ class MergedLists {
         i += fromSecond ^ 1;
         j += fromSecond | ((passesSecond >> bit) & 1);
       }
-      for (std::size_t k = 0; k < found; ++k) __builtin_prefetch(entries[k]->row);
+      for (std::size_t k = 0; k < found; ++k) prefetchRowText(entries[k]->row);
       std::uint64_t positions = keep;
       for (std::size_t k = 0; k < found; ++k, positions &= positions - 1)
         visit(base + static_cast<std::size_t>(std::countr_zero(positions)), *entries[k]);

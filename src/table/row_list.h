@@ -19,8 +19,17 @@ using RowBits = LargeVector<std::uint64_t>;
 // row this many entries ahead of the one they work on, so that its cache miss overlaps their work.
 inline constexpr std::size_t kRowPrefetchDistance = 32;
 
+// Fetches the cache lines that hold a row text's first 32 bytes, all of most rows: a text that
+// starts late in a line runs on into the next one, and finding its end or copying it would wait
+// on that line too. (The second address is formed as a number: it may lie past the end of the
+// text's buffer, where a fetch may reach but a pointer may not point.)
+inline void prefetchRowText(Row row) {
+  __builtin_prefetch(row);
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(row) + 31));
+}
+
 inline void prefetchAhead(const RowEntry* rows, std::size_t size, std::size_t i) {
-  if (i + kRowPrefetchDistance < size) __builtin_prefetch(rows[i + kRowPrefetchDistance].row);
+  if (i + kRowPrefetchDistance < size) prefetchRowText(rows[i + kRowPrefetchDistance].row);
 }
 inline void prefetchAhead(const RowVector& rows, std::size_t i) {
   prefetchAhead(rows.data(), rows.size(), i);
@@ -33,7 +42,7 @@ class PrefetchCursor {
   explicit PrefetchCursor(const RowVector& rows, std::size_t from = 0) : rows_(rows), next_(from) {}
   void upTo(std::size_t position) {
     std::size_t end = std::min(rows_.size(), position + kRowPrefetchDistance);
-    for (; next_ < end; ++next_) __builtin_prefetch(rows_[next_].row);
+    for (; next_ < end; ++next_) prefetchRowText(rows_[next_].row);
   }
 
  private:

@@ -129,7 +129,7 @@ char* copyRowBefore(Row row, char* end, const LineBlock* lines) {
 char* copyTexts(RowEntry* begin, RowEntry* end, char* out, const LineBlock* lines) {
   for (RowEntry* entry = begin; entry != end; ++entry) {
     if (end - entry > static_cast<std::ptrdiff_t>(kRowPrefetchDistance))
-      __builtin_prefetch(entry[kRowPrefetchDistance].row);
+      prefetchRowText(entry[kRowPrefetchDistance].row);
     Row row = entry->row;
     entry->row = out;
     bool readable =
@@ -145,7 +145,7 @@ char* copyTextsBackwards(RowEntry* begin, RowEntry* end, char* out, const LineBl
   for (RowEntry* entry = end; entry != begin;) {
     --entry;
     if (entry - begin > static_cast<std::ptrdiff_t>(kRowPrefetchDistance))
-      __builtin_prefetch(entry[-static_cast<std::ptrdiff_t>(kRowPrefetchDistance)].row);
+      prefetchRowText(entry[-static_cast<std::ptrdiff_t>(kRowPrefetchDistance)].row);
     out = copyRowBefore(entry->row, out, lines);
     entry->row = out;
   }

@@ -81,11 +81,11 @@ class RowSlice {
     KeptEntries ahead(bits_, size_);
     std::size_t i;
     for (std::size_t k = 0; k < kRowPrefetchDistance && ahead.next(i); ++k)
-      __builtin_prefetch(list_[i].row);
+      prefetchRowText(list_[i].row);
     KeptEntries kept(bits_, size_);
     while (kept.next(i)) {
       std::size_t j;
-      if (ahead.next(j)) __builtin_prefetch(list_[j].row);
+      if (ahead.next(j)) prefetchRowText(list_[j].row);
       visit(i, list_[i]);
     }
   }
@@ -146,7 +146,7 @@ class RowSlice {
   };
 
   void prefetchAhead(std::size_t i) const {
-    if (i + kRowPrefetchDistance < size_) __builtin_prefetch(list_[i + kRowPrefetchDistance].row);
+    if (i + kRowPrefetchDistance < size_) prefetchRowText(list_[i + kRowPrefetchDistance].row);
   }
 
   const RowEntry* list_;
