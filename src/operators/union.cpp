@@ -1,7 +1,15 @@
 #include "operators/union.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <thread>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "operators/derived_table.h"
 #include "table/side_by_side.h"
@@ -11,25 +19,119 @@ namespace {
 // A merge of at least this many entries in all is done on two threads.
 constexpr std::size_t kTwoThreadRows = std::size_t{1} << 17;
 
-// Merges entries [i, iEnd) of a and [j, jEnd) of b, each strictly ascending, into `out`, a row in
-// both once; returns the end of what it wrote.
-RowEntry* mergeInto(const RowVector& a, std::size_t i, std::size_t iEnd, const RowVector& b,
-                    std::size_t j, std::size_t jEnd, RowEntry* out) {
-  while (i < iEnd && j < jEnd) {
-    prefetchAhead(a.data(), iEnd, i);
+// The rows of one side of a merge, in order: entries of a list.
+class ListSide {
+ public:
+  ListSide(const RowVector& rows, std::size_t begin, std::size_t end)
+      : at_(rows.data() + begin), end_(rows.data() + end) {}
+  bool more() const { return at_ != end_; }
+  const RowEntry& entry() const { return *at_; }
+  void next() {
+    // The texts lie all over memory: fetch them ahead of the comparisons.
+    if (end_ - at_ > static_cast<std::ptrdiff_t>(kRowPrefetchDistance))
+      prefetchRowText(at_[kRowPrefetchDistance].row);
+    ++at_;
+  }
+
+ private:
+  const RowEntry* at_;
+  const RowEntry* end_;
+};
+
+// The same read straight from blocks of lines that hold the rows in order, each entry made as it
+// is reached, so that the side needs no list of its own.
+class LineSide {
+ public:
+  explicit LineSide(std::vector<LineBlock> blocks) : blocks_(std::move(blocks)) { enterBlock(); }
+  bool more() const { return block_ < blocks_.size(); }
+  const RowEntry& entry() const { return entry_; }
+  void next() {
+    if (next_ == blocks_[block_].second) {
+      ++block_;
+      enterBlock();
+    } else {
+      load(next_);
+    }
+  }
+
+ private:
+  void enterBlock() {
+    while (block_ < blocks_.size() && blocks_[block_].first == blocks_[block_].second) ++block_;
+    if (block_ < blocks_.size()) load(blocks_[block_].first);
+  }
+
+  // Makes the entry of the line at `line` and finds where the next one starts. Most lines are
+  // short: one load of sixteen bytes finds the end, and the key is the first eight bytes cut to
+  // the text, instead of a library call and a loop over bytes.
+  void load(Row line) {
+#if defined(__SSE2__)
+    if (blocks_[block_].second - line >= 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+      auto feeds =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+      if (feeds != 0) {
+        auto length = static_cast<unsigned>(std::countr_zero(feeds));
+        std::uint64_t word;
+        std::memcpy(&word, line, sizeof word);
+        word = __builtin_bswap64(word);
+        entry_.key = length >= 8   ? word
+                     : length == 0 ? 0
+                                   : word & ~(~std::uint64_t{0} >> (8 * length));
+        entry_.row = line;
+        next_ = line + length + 1;
+        return;
+      }
+    }
+#endif
+    entry_ = RowEntry(line);
+    next_ = line + rowLength(line) + 1;
+  }
+
+  std::vector<LineBlock> blocks_;
+  std::size_t block_ = 0;
+  Row next_ = nullptr;  // the line after the entry's
+  RowEntry entry_;
+};
+
+// Merges the rows of side a with entries [j, jEnd) of b, each strictly ascending, into `out`, a
+// row in both once; returns the end of what it wrote.
+template <typename Side>
+RowEntry* mergeInto(Side a, const RowVector& b, std::size_t j, std::size_t jEnd, RowEntry* out) {
+  while (a.more() && j < jEnd) {
     prefetchAhead(b.data(), jEnd, j);
-    int order = compareEntries(a[i], b[j]);
+    int order = compareEntries(a.entry(), b[j]);
     if (order <= 0) {
-      *out++ = a[i++];
+      *out++ = a.entry();
+      a.next();
       if (order == 0) ++j;
     } else {
       *out++ = b[j++];
     }
   }
-  out = std::copy(a.begin() + static_cast<std::ptrdiff_t>(i),
-                  a.begin() + static_cast<std::ptrdiff_t>(iEnd), out);
+  for (; a.more(); a.next()) *out++ = a.entry();
   return std::copy(b.begin() + static_cast<std::ptrdiff_t>(j),
                    b.begin() + static_cast<std::ptrdiff_t>(jEnd), out);
+}
+
+// Merges side a, given as its first `aHalf` rows (aFirst) and the rest (aSecond, whose first row
+// is aMiddle), with b on two threads: aSecond, with the entries of b from the first one not below
+// aMiddle, goes into the list's far part and is moved down behind the first part's entries.
+// Returns the end of the merged entries.
+template <typename Side>
+RowEntry* mergeInTwo(Side aFirst, Side aSecond, std::size_t aHalf, const RowEntry& aMiddle,
+                     const RowVector& b, RowEntry* out) {
+  std::size_t bHalf = static_cast<std::size_t>(
+      std::lower_bound(b.begin(), b.end(), aMiddle, entryLess) - b.begin());
+  RowEntry* secondStart = out + aHalf + bHalf;
+  RowEntry* firstEnd = nullptr;
+  RowEntry* secondEnd = nullptr;
+  runSideBySide(
+      [&] { firstEnd = mergeInto(std::move(aFirst), b, 0, bHalf, out); },
+      [&] { secondEnd = mergeInto(std::move(aSecond), b, bHalf, b.size(), secondStart); });
+  RowEntry* end = std::move(secondStart, secondEnd, firstEnd);
+  // The pages the second part left behind hold nothing now.
+  discardPages(reinterpret_cast<const char*>(end), reinterpret_cast<const char*>(secondEnd));
+  return end;
 }
 
 }  // namespace
@@ -45,34 +147,47 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
   RowSet& first = sources.first->rows;
   RowSet& second = sources.second->rows;
   const RowVector& a = first.ordered(RowTexts::kGatherInOrder);
-  const RowVector& b = second.ordered(RowTexts::kGatherInOrder);
   if (form == UnionResult::kMergeOnly) {
+    second.ordered(RowTexts::kGatherInOrder);
     result.rows.assignMerge(first, second);
     catalog.addTable(std::move(result));
     return name;
   }
+  // A first side whose texts now lie in order in a buffer of its own is merged from there, and
+  // its list is given back before the second side is listed: the second side's list, and then the
+  // merged list, take memory just freed instead of fresh memory, which on a large table costs far
+  // more to touch. The set makes its list again, without a sort, if it is listed later.
+  std::size_t aSize = a.size();
+  std::size_t aHalf = aSize / 2;
+  std::vector<LineBlock> aLines;
+  bool twoThreads = aSize > 0 && std::thread::hardware_concurrency() >= 2;
+  // A list gathered on two threads holds its first half in the first block.
+  bool splitAtBlock = false;
+  RowEntry aMiddle = aSize > 0 ? a[aHalf] : RowEntry();
+  if (&first != &second && aSize >= kTwoThreadRows && first.canReleaseList()) {
+    aLines = first.gatheredLines();
+    splitAtBlock = aLines.size() == 2 && aLines[1].first == aMiddle.row;
+    if (!aLines.empty()) first.releaseList();
+  }
+  const RowVector& b = second.ordered(RowTexts::kGatherInOrder);
   // The list is sized for both sides, left unwritten (see large_allocator.h), and cut to what
   // the merge wrote.
-  RowVector merged(a.size() + b.size());
+  RowVector merged(aSize + b.size());
+  twoThreads = twoThreads && merged.size() >= kTwoThreadRows;
   RowEntry* end;
-  if (merged.size() >= kTwoThreadRows && !a.empty() && std::thread::hardware_concurrency() >= 2) {
-    // Writing a long list into fresh memory and comparing on the way: the second half of a, with
-    // the entries of b from the first one not below a's middle entry, is merged on a second
-    // thread into the list's far part, and moved down behind the first part's entries.
-    std::size_t aHalf = a.size() / 2;
-    std::size_t bHalf = static_cast<std::size_t>(
-        std::lower_bound(b.begin(), b.end(), a[aHalf], entryLess) - b.begin());
-    RowEntry* secondStart = merged.data() + aHalf + bHalf;
-    RowEntry* firstEnd = nullptr;
-    RowEntry* secondEnd = nullptr;
-    runSideBySide(
-        [&] { firstEnd = mergeInto(a, 0, aHalf, b, 0, bHalf, merged.data()); },
-        [&] { secondEnd = mergeInto(a, aHalf, a.size(), b, bHalf, b.size(), secondStart); });
-    end = std::move(secondStart, secondEnd, firstEnd);
-    // The pages the second part left behind hold nothing now.
-    discardPages(reinterpret_cast<const char*>(end), reinterpret_cast<const char*>(secondEnd));
+  if (!aLines.empty()) {
+    if (twoThreads && splitAtBlock) {
+      end = mergeInTwo(LineSide({aLines[0]}), LineSide({aLines[1]}), aHalf, aMiddle, b,
+                       merged.data());
+    } else {
+      end = mergeInto(LineSide(std::move(aLines)), b, 0, b.size(), merged.data());
+    }
+  } else if (twoThreads) {
+    // Writing a long list into fresh memory and comparing on the way is shared by two threads.
+    end = mergeInTwo(ListSide(a, 0, aHalf), ListSide(a, aHalf, aSize), aHalf, aMiddle, b,
+                     merged.data());
   } else {
-    end = mergeInto(a, 0, a.size(), b, 0, b.size(), merged.data());
+    end = mergeInto(ListSide(a, 0, aSize), b, 0, b.size(), merged.data());
   }
   merged.resize(static_cast<std::size_t>(end - merged.data()));
   result.rows.assignOrdered(std::move(merged));

@@ -266,6 +266,13 @@ class RowSet {
   // few hundred rows spread over the list. Lists the set.
   std::size_t estimatedTextBytes();
 
+  // For an ordered set whose texts were gathered: the blocks of lines that hold its rows, each
+  // row once, in row order (block after block); empty for any other set. They stay valid, and
+  // keep the rows' order, when the list is released.
+  std::vector<LineBlock> gatheredLines() const {
+    return ownText_ != nullptr && ordered_ && !isView() ? listedLines_ : std::vector<LineBlock>();
+  }
+
   // True when the list was made from lines alone and nothing views it: releaseList can then
   // give it back and the set lists the lines again when it must.
   bool canReleaseList() const { return !listedLines_.empty() && !pinned_; }

@@ -304,6 +304,30 @@ TEST_F(LargeTableTest, UnionInsideAQueryKeepsEveryRowOnce) {
   EXPECT_EQ(run("select(union(R,S),EQ(a,a))"), expected);
 }
 
+TEST_F(LargeTableTest, UnionMergesItsFirstSideStraightFromItsTexts) {
+  // A union inside a query reads its first side from that side's texts, in order, and gives the
+  // side's list back. Rows of every length from empty to past sixteen bytes test the keys made on
+  // the way; R, listed again later in the query and after it, must come back whole.
+  auto row = [](int n) {
+    if (n % 1000 == 0) return std::string();
+    return std::string(static_cast<std::size_t>(n % 13), 'm') + std::to_string(n);
+  };
+  std::vector<std::string> r, s;
+  for (int i = 0; i < 200000; ++i) r.push_back(row(3 * i));
+  for (int i = 0; i < 200000; ++i) s.push_back(row(2 * i + 1));
+  std::set<std::string> rSet(r.begin(), r.end()), sSet(s.begin(), s.end());
+  std::set<std::string> all = rSet, sOnly;
+  all.insert(sSet.begin(), sSet.end());
+  for (const std::string& text : sSet)
+    if (rSet.count(text) == 0) sOnly.insert(text);
+  ASSERT_FALSE(sOnly.empty());
+  addLines("R(a text)", r);
+  addLines("S(a text)", s);
+  EXPECT_EQ(run("minus(union(R,S),R)"), sorted(sOnly));
+  EXPECT_EQ(run("select(union(R,S),EQ(a,a))"), sorted(all));
+  EXPECT_EQ(run("R"), sorted(rSet));
+}
+
 TEST_F(LargeTableTest, TextsAreNotGatheredOnceTheListWasHandedOut) {
   // R is listed by the product, and the select copies entries of that list; R's list is given
   // back after the query. A union that lists R again must leave its lines where they are.
