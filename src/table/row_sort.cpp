@@ -34,8 +34,13 @@ constexpr std::size_t kSmallRange = 48;
 constexpr std::size_t kComparisonRun = 32;
 // Rows sharing this many bytes are left to a comparison sort, which bounds the recursion.
 constexpr std::size_t kDeepestOffset = 1024;
-// The largest range a radix pass distributes through scratch space rather than in place.
+// Scratch space for a radix pass, which distributes a range that fits it through it rather than
+// in place: at least this many entries, and for a long list one entry for every so many rows, so
+// that the ranges the first pass leaves (row texts seldom start with more than about 64 different
+// bytes) fit it; at most the largest size.
 constexpr std::size_t kScratchEntries = 65536;
+constexpr std::size_t kRowsPerScratchEntry = 32;
+constexpr std::size_t kLargestScratchEntries = std::size_t{1} << 20;
 // How many entries ahead of its work a loop fetches row texts.
 constexpr std::size_t kPrefetchDistance = 24;
 // How many slots ahead of its next one a bucket of an in-place radix pass is fetched.
@@ -365,7 +370,9 @@ RowEntry* sortUnique(RowEntry* begin, RowEntry* end, Level level, Scratch scratc
 
 void sortUniqueRows(RowVector& rows) {
   if (rows.size() < 2) return;
-  std::size_t scratchSize = std::min(rows.size(), kScratchEntries);
+  std::size_t scratchSize = std::min(
+      rows.size(),
+      std::clamp(rows.size() / kRowsPerScratchEntry, kScratchEntries, kLargestScratchEntries));
   bool twoThreads = rows.size() >= kParallelSortRows && std::thread::hardware_concurrency() >= 2;
   // Both threads' scratch space is allocated here, before any thread starts, and left unwritten
   // (see large_allocator.h): every entry is written before it is read.
