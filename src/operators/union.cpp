@@ -1,15 +1,8 @@
 #include "operators/union.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <thread>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "operators/derived_table.h"
 #include "table/side_by_side.h"
@@ -60,29 +53,8 @@ class LineSide {
     if (block_ < blocks_.size()) load(blocks_[block_].first);
   }
 
-  // Makes the entry of the line at `line` and finds where the next one starts. Most lines are
-  // short: one load of sixteen bytes finds the end, and the key is the first eight bytes cut to
-  // the text, instead of a library call and a loop over bytes.
+  // Makes the entry of the line at `line` and finds where the next one starts.
   void load(Row line) {
-#if defined(__SSE2__)
-    if (blocks_[block_].second - line >= 16) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
-      auto feeds =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-      if (feeds != 0) {
-        auto length = static_cast<unsigned>(std::countr_zero(feeds));
-        std::uint64_t word;
-        std::memcpy(&word, line, sizeof word);
-        word = __builtin_bswap64(word);
-        entry_.key = length >= 8   ? word
-                     : length == 0 ? 0
-                                   : word & ~(~std::uint64_t{0} >> (8 * length));
-        entry_.row = line;
-        next_ = line + length + 1;
-        return;
-      }
-    }
-#endif
     entry_ = RowEntry(line);
     next_ = line + rowLength(line) + 1;
   }
@@ -160,7 +132,6 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
   std::size_t aSize = a.size();
   std::size_t aHalf = aSize / 2;
   std::vector<LineBlock> aLines;
-  bool twoThreads = aSize > 0 && std::thread::hardware_concurrency() >= 2;
   // A list gathered on two threads holds its first half in the first block.
   bool splitAtBlock = false;
   RowEntry aMiddle = aSize > 0 ? a[aHalf] : RowEntry();
@@ -173,7 +144,8 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
   // The list is sized for both sides, left unwritten (see large_allocator.h), and cut to what
   // the merge wrote.
   RowVector merged(aSize + b.size());
-  twoThreads = twoThreads && merged.size() >= kTwoThreadRows;
+  bool twoThreads =
+      aSize > 0 && merged.size() >= kTwoThreadRows && std::thread::hardware_concurrency() >= 2;
   RowEntry* end;
   if (!aLines.empty()) {
     if (twoThreads && splitAtBlock) {
