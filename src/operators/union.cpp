@@ -16,19 +16,19 @@ constexpr std::size_t kTwoThreadRows = std::size_t{1} << 17;
 class ListSide {
  public:
   ListSide(const RowVector& rows, std::size_t begin, std::size_t end)
-      : at_(rows.data() + begin), end_(rows.data() + end) {}
+      : rows_(rows.data()), at_(begin), end_(end) {}
   bool more() const { return at_ != end_; }
-  const RowEntry& entry() const { return *at_; }
+  const RowEntry& entry() const { return rows_[at_]; }
   void next() {
     // The texts lie all over memory: fetch them ahead of the comparisons.
-    if (end_ - at_ > static_cast<std::ptrdiff_t>(kRowPrefetchDistance))
-      prefetchRowText(at_[kRowPrefetchDistance].row);
+    prefetchAhead(rows_, end_, at_);
     ++at_;
   }
 
  private:
-  const RowEntry* at_;
-  const RowEntry* end_;
+  const RowEntry* rows_;
+  std::size_t at_;
+  std::size_t end_;
 };
 
 // The same read straight from blocks of lines that hold the rows in order, each entry made as it
