@@ -141,9 +141,15 @@ void writeTable(Table& table, std::string_view name, OutputBuffer& out) {
   out.append(")\n");
   table.rows.makeOrdered();
   ListedRows listed = table.rows.listed();
-  if (listed.bits == nullptr && listed.merge == nullptr && listed.size >= kTwoThreadRows &&
-      std::thread::hardware_concurrency() >= 2) {
+  if (listed.bits == nullptr && listed.merge == nullptr && listed.lines == nullptr &&
+      listed.size >= kTwoThreadRows && std::thread::hardware_concurrency() >= 2) {
     appendRowsOnTwoThreads(listed.list, listed.size, out);
+    return;
+  }
+  if (listed.lines != nullptr && listed.bits == nullptr) {
+    // Rows held as lines in row order are written a block at a time.
+    for (const auto& [begin, end] : *listed.lines)
+      out.append(std::string_view(begin, static_cast<std::size_t>(end - begin)));
     return;
   }
   table.rows.forEachOrderedRow([&out](std::string_view text) {

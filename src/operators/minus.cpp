@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 #include "operators/derived_table.h"
+#include "operators/line_side.h"
 #include "table/side_by_side.h"
 
 namespace {
@@ -33,6 +36,25 @@ std::size_t keepEntriesBLacks(ForEachEntry&& forEachEntry, const RowVector& b, s
   return count;
 }
 
+// Copies the line of every row of `a` that B lacks, in order, to `out`, counts them in `count`
+// and returns the end of what it wrote. The walk through B starts at entry `j`: every entry of B
+// before it must sort before every row of `a`.
+char* copyLinesBLacks(LineSide a, const RowVector& b, std::size_t j, char* out,
+                      std::size_t& count) {
+  PrefetchCursor bAhead(b, j);
+  for (; a.more(); a.next()) {
+    const RowEntry& entry = a.entry();
+    bAhead.upTo(j);
+    int order = 1;
+    while (j < b.size() && (order = compareEntries(b[j], entry)) < 0) ++j;
+    if (j < b.size() && order == 0) continue;
+    std::memcpy(out, entry.row, a.lineSize());
+    out += a.lineSize();
+    ++count;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string minus(TableCatalog& catalog, std::string arguments) {
@@ -40,21 +62,75 @@ std::string minus(TableCatalog& catalog, std::string arguments) {
   std::string name = nextDerivedTableName(catalog);
   Table result = makeDerivedTable(name, sources.first->columns, sources.first->types);
 
-  // Both sides in row order: one merge pass keeps the rows of A that B lacks. The result is a
-  // view of what A lists (its list, or the list or merge that A itself views), a bit per entry.
-  // B is listed first: when B is A, that makes A's list.
+  // Both sides in row order: one merge pass keeps the rows of A that B lacks.
   //
   // An input table A gathers its texts in row order as it is listed: the merge then reads A's
-  // texts in order, and so does every later pass over the result. B's texts are read only where
-  // its keys tie with A's, and gathering them costs more than it saves.
-  const RowVector& b = sources.second->rows.ordered();
+  // texts in order. B's texts are read only where its keys tie with A's, and gathering them
+  // costs more than it saves. A's list is then given back before B is listed, so that B's list
+  // takes the memory just freed instead of fresh memory, which on a large table costs far more
+  // to touch; the walk reads A straight from its gathered lines and copies the lines it keeps,
+  // in order, into the result's own blocks of lines, which later passes read in order and which
+  // are written out a block at a time. A makes its list again, without a sort, if it is listed
+  // later.
+  //
+  // Any other A keeps its list, and the result is a view of what A lists (its list, or the list
+  // or merge that A itself views), a bit per entry.
   RowSet& a = sources.first->rows;
+  RowSet& bRows = sources.second->rows;
+  std::vector<LineBlock> aLines;
+  Row aMiddle = nullptr;  // the row that starts the second half of A's list
+  std::size_t aSize = 0;
+  if (&a != &bRows && !a.isOrdered()) {
+    const RowVector& list = a.ordered(RowTexts::kGatherInOrder);
+    if (!list.empty() && a.canReleaseList()) aLines = a.gatheredLines();
+    if (!aLines.empty()) {
+      aSize = list.size();
+      aMiddle = list[aSize / 2].row;
+      a.releaseList();
+    }
+  }
+  const RowVector& b = bRows.ordered();
+  if (!aLines.empty()) {
+    std::size_t bytes = 0;
+    for (const auto& [begin, end] : aLines) bytes += static_cast<std::size_t>(end - begin);
+    // Room for every line of A, touched only as far as lines are kept (see large_allocator.h).
+    LargeBuffer text(static_cast<char*>(allocateLarge(bytes)));
+    std::vector<LineBlock> kept;
+    std::size_t count = 0;
+    // Gathered on two threads, A holds the second half of its rows in its second block: each
+    // block is walked on a thread of its own, into its own part of the room.
+    if (aLines.size() == 2 && aLines[1].first == aMiddle && aSize >= kTwoThreadRows &&
+        std::thread::hardware_concurrency() >= 2) {
+      char* secondRoom = text.get() + (aLines[0].second - aLines[0].first);
+      std::size_t secondStart = static_cast<std::size_t>(
+          std::lower_bound(b.begin(), b.end(), RowEntry(aMiddle), entryLess) - b.begin());
+      char* firstEnd = nullptr;
+      char* secondEnd = nullptr;
+      std::size_t secondCount = 0;
+      runSideBySide(
+          [&] { firstEnd = copyLinesBLacks(LineSide({aLines[0]}), b, 0, text.get(), count); },
+          [&] {
+            secondEnd =
+                copyLinesBLacks(LineSide({aLines[1]}), b, secondStart, secondRoom, secondCount);
+          });
+      count += secondCount;
+      kept = {LineBlock(text.get(), firstEnd), LineBlock(secondRoom, secondEnd)};
+    } else {
+      char* end = copyLinesBLacks(LineSide(aLines), b, 0, text.get(), count);
+      kept = {LineBlock(text.get(), end)};
+    }
+    result.rows.assignOwnLines(std::move(text), std::move(kept), count);
+    catalog.addTable(std::move(result));
+    return name;
+  }
+
+  // B was listed above: when B is A, that made A's list.
   if (!a.isOrdered()) a.ordered(RowTexts::kGatherInOrder);
   ListedRows listed = a.listed();
   RowBits kept((listed.size + 63) / 64, 0);
   std::size_t count = 0;
-  if (listed.bits == nullptr && listed.merge == nullptr && listed.size >= kTwoThreadRows &&
-      std::thread::hardware_concurrency() >= 2) {
+  if (listed.bits == nullptr && listed.merge == nullptr && listed.lines == nullptr &&
+      listed.size >= kTwoThreadRows && std::thread::hardware_concurrency() >= 2) {
     // The texts of B that ties read lie all over memory, and the pass mostly waits for them: a
     // long list of A is cut in two at a whole word of `kept`, and the second half is walked on
     // a second thread from where its first entry falls in B.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "operators/derived_table.h"
+#include "operators/line_side.h"
 #include "table/side_by_side.h"
 
 namespace {
@@ -12,7 +13,8 @@ namespace {
 // A merge of at least this many entries in all is done on two threads.
 constexpr std::size_t kTwoThreadRows = std::size_t{1} << 17;
 
-// The rows of one side of a merge, in order: entries of a list.
+// The rows of one side of a merge, in order: entries of a list (a LineSide reads them from
+// lines instead).
 class ListSide {
  public:
   ListSide(const RowVector& rows, std::size_t begin, std::size_t end)
@@ -29,40 +31,6 @@ class ListSide {
   const RowEntry* rows_;
   std::size_t at_;
   std::size_t end_;
-};
-
-// The same read straight from blocks of lines that hold the rows in order, each entry made as it
-// is reached, so that the side needs no list of its own.
-class LineSide {
- public:
-  explicit LineSide(std::vector<LineBlock> blocks) : blocks_(std::move(blocks)) { enterBlock(); }
-  bool more() const { return block_ < blocks_.size(); }
-  const RowEntry& entry() const { return entry_; }
-  void next() {
-    if (next_ == blocks_[block_].second) {
-      ++block_;
-      enterBlock();
-    } else {
-      load(next_);
-    }
-  }
-
- private:
-  void enterBlock() {
-    while (block_ < blocks_.size() && blocks_[block_].first == blocks_[block_].second) ++block_;
-    if (block_ < blocks_.size()) load(blocks_[block_].first);
-  }
-
-  // Makes the entry of the line at `line` and finds where the next one starts.
-  void load(Row line) {
-    entry_ = RowEntry(line);
-    next_ = line + rowLength(line) + 1;
-  }
-
-  std::vector<LineBlock> blocks_;
-  std::size_t block_ = 0;
-  Row next_ = nullptr;  // the line after the entry's
-  RowEntry entry_;
 };
 
 // Merges the rows of side a with entries [j, jEnd) of b, each strictly ascending, into `out`, a

@@ -207,7 +207,14 @@ std::size_t RowSet::estimatedTextBytes() {
     std::size_t step = std::max<std::size_t>(1, size / samples);
     for (std::size_t i = 0; i < size; i += step, ++sampled) bytes += rowLength(list[i].row) + 1;
   };
-  if (rows.merge != nullptr) {
+  if (rows.lines != nullptr) {
+    // Lines are not reached by index: their rows' average length stands in.
+    std::size_t linesBytes = 0;
+    for (const auto& [begin, end] : *rows.lines)
+      linesBytes += static_cast<std::size_t>(end - begin);
+    return static_cast<std::size_t>(static_cast<double>(linesBytes) /
+                                    static_cast<double>(rows.size) * static_cast<double>(count));
+  } else if (rows.merge != nullptr) {
     sample(rows.merge->first(), rows.merge->firstSize(), kSample / 2);
     sample(rows.merge->second(), rows.merge->secondSize(), kSample / 2);
   } else {
@@ -220,10 +227,16 @@ std::size_t RowSet::estimatedTextBytes() {
 
 void RowSet::assignView(RowSet& source, RowBits bits, std::size_t count) {
   ListedRows rows = source.listed();
-  View view{rows.list, source.view_.merge, rows.size, std::move(bits), count};
+  View view{rows.list, source.view_.merge, rows.size, std::move(bits), count, source.view_.lines};
   source.pinned_ = true;
   clear();
   view_ = std::move(view);
+}
+
+void RowSet::assignOwnLines(LargeBuffer text, std::vector<LineBlock> lines, std::size_t count) {
+  clear();
+  ownText_ = std::move(text);
+  view_ = View{nullptr, nullptr, count, RowBits(), count, std::move(lines)};
 }
 
 void RowSet::assignMerge(RowSet& first, RowSet& second) {
@@ -232,7 +245,7 @@ void RowSet::assignMerge(RowSet& first, RowSet& second) {
   second.pinned_ = true;
   std::size_t size = merge->size();
   clear();
-  view_ = View{nullptr, std::move(merge), size, RowBits(), size};
+  view_ = View{nullptr, std::move(merge), size, RowBits(), size, {}};
 }
 
 std::size_t RowSet::lineBytes() const {

@@ -19,7 +19,10 @@
 // an ordered set (select, minus) make their results that way, at one bit per row of the source
 // instead of a list of their own; the view turns into a list only when something lists it. A
 // set can likewise be the merge of two ordered sets' lists (a union whose result is only shown),
-// at two bits per row, and be viewed the same way.
+// at two bits per row, and be viewed the same way. Or it can hold its rows as blocks of lines of
+// its own that lie in row order (a minus of an input table copies the rows it keeps that way):
+// every pass then reads them straight from the lines, without a list, and a view keeps some of
+// those lines by bits.
 #pragma once
 
 #include <algorithm>
@@ -41,17 +44,18 @@
 using LineBlock = std::pair<const char*, const char*>;
 
 // The entries an ordered set lists, without making a list of a view or a merge: entries
-// [0, size) of `list`, or of `merge` when it is not null; only those whose bit is set when bits
-// is not null.
+// [0, size) of `list`, or of `merge` when it is not null, or the rows of the blocks of `lines`
+// (lines in row order) when that is not null; only those whose bit is set when bits is not null.
 struct ListedRows {
   const RowEntry* list;
   std::size_t size;
   const std::uint64_t* bits;
   const MergedLists* merge = nullptr;
+  const std::vector<LineBlock>* lines = nullptr;
 };
 
-// The rows of a set as it holds them: a list or a merge (only the entries a bitmap keeps, when
-// there is one) and blocks of lines.
+// The rows of a set as it holds them: a list, a merge or lines in row order (only the entries a
+// bitmap keeps, when there is one) and blocks of lines.
 class RowSlice {
  public:
   RowSlice(ListedRows rows, std::vector<LineBlock> blocks)
@@ -59,6 +63,7 @@ class RowSlice {
         size_(rows.size),
         bits_(rows.bits),
         merge_(rows.merge),
+        lines_(rows.lines),
         blocks_(std::move(blocks)) {}
 
   // Calls visit(i, entry) for the kept entries in list order, i being the entry's index in the
@@ -67,6 +72,18 @@ class RowSlice {
   void forEachListed(Visit&& visit) const {
     if (merge_ != nullptr) {
       merge_->forEach(bits_, visit);
+      return;
+    }
+    if (lines_ != nullptr) {
+      // The lines lie in order: each entry is made as its line is reached.
+      std::size_t i = 0;
+      for (const auto& [begin, end] : *lines_) {
+        for (Row line = begin; line != end; ++i) {
+          Row next = line + rowLength(line) + 1;
+          if (bits_ == nullptr || (bits_[i / 64] >> (i % 64) & 1) != 0) visit(i, RowEntry(line));
+          line = next;
+        }
+      }
       return;
     }
     if (bits_ == nullptr) {
@@ -153,6 +170,7 @@ class RowSlice {
   std::size_t size_;
   const std::uint64_t* bits_;
   const MergedLists* merge_;
+  const std::vector<LineBlock>* lines_;
   std::vector<LineBlock> blocks_;
 };
 
@@ -231,6 +249,10 @@ class RowSet {
   // them). The source's list must then stay as it is: it is never released.
   void assignView(RowSet& source, RowBits bits, std::size_t count);
 
+  // Replaces the content with the `count` rows of `lines`, blocks of lines in `text` that hold
+  // them in row order, each once. The set reads its rows straight from the lines, and a view of
+  // it keeps lines by bits the same way.
+  void assignOwnLines(LargeBuffer text, std::vector<LineBlock> lines, std::size_t count);
   // Replaces the content with the rows of two ordered sets, as a merge of their lists (see
   // merged_lists.h): a view of both, whose lists are then never released.
   void assignMerge(RowSet& first, RowSet& second);
@@ -239,7 +261,7 @@ class RowSet {
   ListedRows listed() const {
     if (isView())
       return {view_.list, view_.size, view_.bits.empty() ? nullptr : view_.bits.data(),
-              view_.merge.get()};
+              view_.merge.get(), view_.lines.empty() ? nullptr : &view_.lines};
     return {rows_.data(), rows_.size(), nullptr};
   }
 
@@ -282,17 +304,20 @@ class RowSet {
   std::size_t lineBytes() const;
 
  private:
-  // Entries [0, size) of another set's list, or of a merge, that `bits` keeps (all of them when
-  // it is empty): `count` rows.
+  // Entries [0, size) of another set's list, of a merge, or of blocks of lines in row order (the
+  // set's own, or another set's), that `bits` keeps (all of them when it is empty): `count` rows.
   struct View {
     const RowEntry* list = nullptr;
     std::shared_ptr<const MergedLists> merge;
     std::size_t size = 0;
     RowBits bits;
     std::size_t count = 0;
+    std::vector<LineBlock> lines;
   };
 
-  bool isView() const { return view_.list != nullptr || view_.merge != nullptr; }
+  bool isView() const {
+    return view_.list != nullptr || view_.merge != nullptr || !view_.lines.empty();
+  }
   RowSlice whole() const { return RowSlice(listed(), blocks_); }
   void clear();
   void normalize(RowTexts texts = RowTexts::kLeaveInPlace);

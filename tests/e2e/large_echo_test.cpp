@@ -137,20 +137,9 @@ TEST(LargeEchoTest, ASmallResultOfALargeInputReachesBothOutputs) {
   }
 }
 
-// A long result is written on two threads, every second chunk of rows through a buffer of the
-// helper's; chunks of long rows outgrow that buffer's room and chunks of short ones do not. Both
-// outputs must hold every row in order either way.
-TEST(LargeEchoTest, ChunksOfLongAndShortRowsAreWrittenWhole) {
-  constexpr int kRows = 140000;
-  auto row = [](int i) {
-    std::string text = "r" + std::to_string(1000000 + i) + ",";
-    text += std::string(i < 70000 ? 100 : 3, static_cast<char>('a' + i % 26));
-    return text + "\n";
-  };
-  std::string input = "R\n\nR(a text,b text)\n";
-  std::string result = "R(a text,b text)\n";
-  for (int i = kRows - 1; i >= 0; --i) input += row(i);
-  for (int i = 0; i < kRows; ++i) result += row(i);
+// Runs the input, standard output going to a file: it must show the result, and the output file
+// must hold the echo and then the result.
+void expectResultInBothOutputs(const std::string& input, const std::string& result) {
   RunFolder folder("relalg-large-echo");
   std::filesystem::path in = folder.path() / "in.txt", out = folder.path() / "out.txt";
   std::filesystem::path console = folder.path() / "console.txt";
@@ -165,6 +154,50 @@ TEST(LargeEchoTest, ChunksOfLongAndShortRowsAreWrittenWhole) {
   std::string written = readFile(out);
   ASSERT_EQ(written.size(), input.size() + 1 + result.size());
   EXPECT_TRUE(written == input + "\n" + result);
+}
+
+// A long result is written on two threads, every second chunk of rows through a buffer of the
+// helper's; chunks of long rows outgrow that buffer's room and chunks of short ones do not. Both
+// outputs must hold every row in order either way.
+TEST(LargeEchoTest, ChunksOfLongAndShortRowsAreWrittenWhole) {
+  constexpr int kRows = 140000;
+  auto row = [](int i) {
+    std::string text = "r";
+    text += std::to_string(1000000 + i);
+    text += ',';
+    text += std::string(i < 70000 ? 100 : 3, static_cast<char>('a' + i % 26));
+    text += '\n';
+    return text;
+  };
+  std::string input = "R\n\nR(a text,b text)\n";
+  std::string result = "R(a text,b text)\n";
+  for (int i = kRows - 1; i >= 0; --i) input += row(i);
+  for (int i = 0; i < kRows; ++i) result += row(i);
+  expectResultInBothOutputs(input, result);
+}
+
+// A minus of a long input table copies the rows it keeps into blocks of lines of its own, one
+// for each half of the table, and writes them out a block at a time: both outputs must hold
+// every kept row once, in order.
+TEST(LargeEchoTest, TheRowsAMinusKeepsAreWrittenWhole) {
+  constexpr int kRows = 200000;
+  auto row = [](int i) {
+    std::string text = "m";
+    text += std::to_string(3000000 - 7 * i);
+    text += ',';
+    text += std::to_string(i % 5);
+    return text;
+  };
+  std::string input = "minus(R,S)\n\nR(a text,b text)\n";
+  for (int i = 0; i < kRows; ++i) input += row(i) + "\n";
+  input += "\nS(a text,b text)\n";
+  for (int i = 0; i < kRows; i += 3) input += row(i) + "\n";
+  std::set<std::string> kept;
+  for (int i = 0; i < kRows; ++i)
+    if (i % 3 != 0) kept.insert(row(i));
+  std::string result = "tabl_1(a text,b text)\n";
+  for (const std::string& text : kept) result += text + "\n";
+  expectResultInBothOutputs(input, result);
 }
 
 }  // namespace

@@ -68,9 +68,10 @@ class LargeTableTest : public testing::Test {
 
   // Whether a table's list still points into the buffer of addTablesInOneBuffer, not into a
   // copy of its texts.
+  // Lists the table (again, when it gave its list back) and tells where its texts lie.
   bool listsFromOneBuffer(const char* tableName) {
-    ListedRows rows = catalog.findTable(tableName)->rows.listed();
-    return rows.list[0].row >= oneBuffer_ && rows.list[0].row < oneBuffer_ + oneBufferSize_;
+    const RowVector& rows = catalog.findTable(tableName)->rows.ordered();
+    return !rows.empty() && rows[0].row >= oneBuffer_ && rows[0].row < oneBuffer_ + oneBufferSize_;
   }
 
   std::vector<std::string> bigRows(int salt) {
@@ -326,6 +327,56 @@ TEST_F(LargeTableTest, UnionMergesItsFirstSideStraightFromItsTexts) {
   EXPECT_EQ(run("minus(union(R,S),R)"), sorted(sOnly));
   EXPECT_EQ(run("select(union(R,S),EQ(a,a))"), sorted(all));
   EXPECT_EQ(run("R"), sorted(rSet));
+}
+
+TEST_F(LargeTableTest, MinusOfAnInputTableHoldsTheRowsItKeepsAsLines) {
+  // A minus whose first side is an input table copies the lines it keeps into blocks of its own
+  // (one per thread on a long table) and gives the side's list back. Every operator must read
+  // such a result whole, and R, named again inside and after the query, must come back whole.
+  for (int count : {3000, 200000}) {
+    auto row = [](int n) {
+      return std::string(static_cast<std::size_t>(n % 13), 'm') + std::to_string(n % 90001) + "," +
+             std::to_string(n % 7);
+    };
+    std::vector<std::string> r, s;
+    for (int i = 0; i < count; ++i) r.push_back(row(3 * i));
+    for (int i = 0; i < count; ++i) s.push_back(row(2 * i));
+    std::set<std::string> rSet(r.begin(), r.end()), sSet(s.begin(), s.end()), rOnly, both;
+    for (const std::string& text : rSet) (sSet.count(text) ? both : rOnly).insert(text);
+    ASSERT_FALSE(rOnly.empty());
+    ASSERT_FALSE(both.empty());
+    std::set<std::string> selected, projected, withS = rOnly, withY;
+    withS.insert(sSet.begin(), sSet.end());
+    for (const std::string& text : rOnly) {
+      std::string b = text.substr(text.find(',') + 1);
+      if (b < "3") selected.insert(text);
+      projected.insert(b);
+      withY.insert(text + ",y");
+    }
+    std::vector<std::pair<std::string, std::set<std::string>>> cases = {
+        {"minus(R,S)", rOnly},
+        {"select(minus(R,S),LT(b,3))", selected},
+        {"project(minus(R,S),b)", projected},
+        {"union(minus(R,S),S)", withS},
+        {"minus(R,minus(R,S))", both},
+        {"minus(minus(R,S),select(R,LT(b,3)))",
+         [&] {
+           std::set<std::string> rows;
+           for (const std::string& text : rOnly)
+             if (!selected.count(text)) rows.insert(text);
+           return rows;
+         }()},
+        {"product(rename(minus(R,S),T(x,z)),Y)", withY},
+    };
+    for (const auto& [query, expected] : cases) {
+      catalog.deleteAllTables();
+      addLines("R(a text,b text)", r);
+      addLines("S(a text,b text)", s);
+      addLines("Y(y text)", {"y"});
+      EXPECT_EQ(run(query), sorted(expected)) << query << " " << count;
+      EXPECT_EQ(run("R"), sorted(rSet)) << query << " " << count;
+    }
+  }
 }
 
 TEST_F(LargeTableTest, TextsAreNotGatheredOnceTheListWasHandedOut) {

@@ -1,0 +1,45 @@
+// Reading a set's rows in order straight from blocks of lines that hold them (a gathered set's
+// texts, see RowSet::gatheredLines), each entry made as it is reached, so that a merge or a walk
+// over the rows needs no list of them.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "table/row.h"
+#include "table/row_set.h"
+
+class LineSide {
+ public:
+  explicit LineSide(std::vector<LineBlock> blocks) : blocks_(std::move(blocks)) { enterBlock(); }
+  bool more() const { return block_ < blocks_.size(); }
+  const RowEntry& entry() const { return entry_; }
+  // The size of the entry's line, its '\n' included.
+  std::size_t lineSize() const { return static_cast<std::size_t>(next_ - entry_.row); }
+  void next() {
+    if (next_ == blocks_[block_].second) {
+      ++block_;
+      enterBlock();
+    } else {
+      load(next_);
+    }
+  }
+
+ private:
+  void enterBlock() {
+    while (block_ < blocks_.size() && blocks_[block_].first == blocks_[block_].second) ++block_;
+    if (block_ < blocks_.size()) load(blocks_[block_].first);
+  }
+
+  // Makes the entry of the line at `line` and finds where the next one starts.
+  void load(Row line) {
+    entry_ = RowEntry(line);
+    next_ = line + rowLength(line) + 1;
+  }
+
+  std::vector<LineBlock> blocks_;
+  std::size_t block_ = 0;
+  Row next_ = nullptr;  // the line after the entry's
+  RowEntry entry_{};
+};
