@@ -7,13 +7,21 @@
 #include <vector>
 
 #include "operators/derived_table.h"
-#include "operators/line_side.h"
+#include "table/line_side.h"
 #include "table/side_by_side.h"
 
 namespace {
 
 // A list of A at least this long is walked on two threads.
 constexpr std::size_t kTwoThreadRows = std::size_t{1} << 17;
+
+// Moves `j` past the entries of B that sort before `entry` and tells whether the next one is
+// equal to it.
+bool bHolds(const RowVector& b, std::size_t& j, const RowEntry& entry) {
+  int order = 1;
+  while (j < b.size() && (order = compareEntries(b[j], entry)) < 0) ++j;
+  return j < b.size() && order == 0;
+}
 
 // Sets the bit in `kept` of every entry of A that forEachEntry(visit) visits and B lacks, and
 // returns how many. The walk through B starts at entry `j`: every entry of B before it must sort
@@ -27,9 +35,7 @@ std::size_t keepEntriesBLacks(ForEachEntry&& forEachEntry, const RowVector& b, s
   PrefetchCursor bAhead(b, j);
   forEachEntry([&](std::size_t i, const RowEntry& entry) {
     bAhead.upTo(j);
-    int order = 1;
-    while (j < b.size() && (order = compareEntries(b[j], entry)) < 0) ++j;
-    if (j < b.size() && order == 0) return;
+    if (bHolds(b, j, entry)) return;
     kept[i / 64] |= std::uint64_t{1} << (i % 64);
     ++count;
   });
@@ -45,9 +51,7 @@ char* copyLinesBLacks(LineSide a, const RowVector& b, std::size_t j, char* out,
   for (; a.more(); a.next()) {
     const RowEntry& entry = a.entry();
     bAhead.upTo(j);
-    int order = 1;
-    while (j < b.size() && (order = compareEntries(b[j], entry)) < 0) ++j;
-    if (j < b.size() && order == 0) continue;
+    if (bHolds(b, j, entry)) continue;
     std::memcpy(out, entry.row, a.lineSize());
     out += a.lineSize();
     ++count;
@@ -91,10 +95,8 @@ std::string minus(TableCatalog& catalog, std::string arguments) {
   }
   const RowVector& b = bRows.ordered();
   if (!aLines.empty()) {
-    std::size_t bytes = 0;
-    for (const auto& [begin, end] : aLines) bytes += static_cast<std::size_t>(end - begin);
     // Room for every line of A, touched only as far as lines are kept (see large_allocator.h).
-    LargeBuffer text(static_cast<char*>(allocateLarge(bytes)));
+    LargeBuffer text(static_cast<char*>(allocateLarge(a.lineBytes())));
     std::vector<LineBlock> kept;
     std::size_t count = 0;
     // Gathered on two threads, A holds the second half of its rows in its second block: each

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "operators/derived_table.h"
-#include "operators/line_side.h"
+#include "table/line_side.h"
 #include "table/side_by_side.h"
 
 namespace {

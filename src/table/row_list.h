@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "table/large_allocator.h"
@@ -14,6 +15,9 @@ using RowVector = LargeVector<RowEntry>;
 // Which positions of a list something keeps: position i when bit i % 64 of word i / 64 is set.
 // The bitmap of a list of millions of rows is itself large.
 using RowBits = LargeVector<std::uint64_t>;
+
+// Lines of text held as they were read: [first, second), every line ending with '\n'.
+using LineBlock = std::pair<const char*, const char*>;
 
 // A sorted list's row texts lie scattered over memory: loops over a list fetch the text of the
 // row this many entries ahead of the one they work on, so that its cache miss overlaps their work.

@@ -35,13 +35,11 @@
 #include <utility>
 #include <vector>
 
+#include "table/line_side.h"
 #include "table/merged_lists.h"
 #include "table/row.h"
 #include "table/row_list.h"
 #include "table/row_values.h"
-
-// Lines of text held as they were read: [first, second), every line ending with '\n'.
-using LineBlock = std::pair<const char*, const char*>;
 
 // The entries an ordered set lists, without making a list of a view or a merge: entries
 // [0, size) of `list`, or of `merge` when it is not null, or the rows of the blocks of `lines`
@@ -75,15 +73,9 @@ class RowSlice {
       return;
     }
     if (lines_ != nullptr) {
-      // The lines lie in order: each entry is made as its line is reached.
       std::size_t i = 0;
-      for (const auto& [begin, end] : *lines_) {
-        for (Row line = begin; line != end; ++i) {
-          Row next = line + rowLength(line) + 1;
-          if (bits_ == nullptr || (bits_[i / 64] >> (i % 64) & 1) != 0) visit(i, RowEntry(line));
-          line = next;
-        }
-      }
+      for (LineSide side(*lines_); side.more(); side.next(), ++i)
+        if (bits_ == nullptr || (bits_[i / 64] >> (i % 64) & 1) != 0) visit(i, side.entry());
       return;
     }
     if (bits_ == nullptr) {

@@ -1,6 +1,6 @@
-// Reading a set's rows in order straight from blocks of lines that hold them (a gathered set's
-// texts, see RowSet::gatheredLines), each entry made as it is reached, so that a merge or a walk
-// over the rows needs no list of them.
+// Reading rows in order straight from blocks of lines that hold them (a gathered set's texts, see
+// RowSet::gatheredLines, or a set's own lines), each entry made as it is reached, so that a merge
+// or a walk over the rows needs no list of them.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "table/row.h"
-#include "table/row_set.h"
+#include "table/row_list.h"
 
 class LineSide {
  public:
