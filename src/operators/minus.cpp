@@ -81,18 +81,12 @@ std::string minus(TableCatalog& catalog, std::string arguments) {
   // or merge that A itself views), a bit per entry.
   RowSet& a = sources.first->rows;
   RowSet& bRows = sources.second->rows;
-  std::vector<LineBlock> aLines;
-  Row aMiddle = nullptr;  // the row that starts the second half of A's list
-  std::size_t aSize = 0;
+  RowSet::GatheredRows gathered;
   if (&a != &bRows && !a.isOrdered()) {
-    const RowVector& list = a.ordered(RowTexts::kGatherInOrder);
-    if (!list.empty() && a.canReleaseList()) aLines = a.gatheredLines();
-    if (!aLines.empty()) {
-      aSize = list.size();
-      aMiddle = list[aSize / 2].row;
-      a.releaseList();
-    }
+    a.ordered(RowTexts::kGatherInOrder);
+    gathered = a.releaseListKeepingLines();
   }
+  const std::vector<LineBlock>& aLines = gathered.lines;
   const RowVector& b = bRows.ordered();
   if (!aLines.empty()) {
     // Room for every line of A, touched only as far as lines are kept (see large_allocator.h).
@@ -101,11 +95,11 @@ std::string minus(TableCatalog& catalog, std::string arguments) {
     std::size_t count = 0;
     // Gathered on two threads, A holds the second half of its rows in its second block: each
     // block is walked on a thread of its own, into its own part of the room.
-    if (aLines.size() == 2 && aLines[1].first == aMiddle && aSize >= kTwoThreadRows &&
+    if (gathered.halves && gathered.rows >= kTwoThreadRows &&
         std::thread::hardware_concurrency() >= 2) {
       char* secondRoom = text.get() + (aLines[0].second - aLines[0].first);
       std::size_t secondStart = static_cast<std::size_t>(
-          std::lower_bound(b.begin(), b.end(), RowEntry(aMiddle), entryLess) - b.begin());
+          std::lower_bound(b.begin(), b.end(), RowEntry(aLines[1].first), entryLess) - b.begin());
       char* firstEnd = nullptr;
       char* secondEnd = nullptr;
       std::size_t secondCount = 0;

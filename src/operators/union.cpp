@@ -99,15 +99,10 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
   // more to touch. The set makes its list again, without a sort, if it is listed later.
   std::size_t aSize = a.size();
   std::size_t aHalf = aSize / 2;
-  std::vector<LineBlock> aLines;
-  // A list gathered on two threads holds its first half in the first block.
-  bool splitAtBlock = false;
   RowEntry aMiddle = aSize > 0 ? a[aHalf] : RowEntry();
-  if (&first != &second && aSize >= kTwoThreadRows && first.canReleaseList()) {
-    aLines = first.gatheredLines();
-    splitAtBlock = aLines.size() == 2 && aLines[1].first == aMiddle.row;
-    if (!aLines.empty()) first.releaseList();
-  }
+  RowSet::GatheredRows gathered;
+  if (&first != &second && aSize >= kTwoThreadRows) gathered = first.releaseListKeepingLines();
+  std::vector<LineBlock>& aLines = gathered.lines;
   const RowVector& b = second.ordered(RowTexts::kGatherInOrder);
   // The list is sized for both sides, left unwritten (see large_allocator.h), and cut to what
   // the merge wrote.
@@ -116,7 +111,7 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
       aSize > 0 && merged.size() >= kTwoThreadRows && std::thread::hardware_concurrency() >= 2;
   RowEntry* end;
   if (!aLines.empty()) {
-    if (twoThreads && splitAtBlock) {
+    if (twoThreads && gathered.halves) {
       end = mergeInTwo(LineSide({aLines[0]}), LineSide({aLines[1]}), aHalf, aMiddle, b,
                        merged.data());
     } else {

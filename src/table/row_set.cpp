@@ -255,6 +255,18 @@ std::size_t RowSet::lineBytes() const {
   return bytes;
 }
 
+RowSet::GatheredRows RowSet::releaseListKeepingLines() {
+  GatheredRows gathered;
+  if (!canReleaseList()) return gathered;
+  gathered.lines = gatheredLines();
+  if (gathered.lines.empty()) return gathered;
+  gathered.rows = rows_.size();
+  gathered.halves =
+      gathered.lines.size() == 2 && gathered.lines[1].first == rows_[rows_.size() / 2].row;
+  releaseList();
+  return gathered;
+}
+
 void RowSet::releaseList() {
   if (!canReleaseList()) return;
   blocks_ = std::move(listedLines_);

@@ -292,6 +292,18 @@ class RowSet {
   bool canReleaseList() const { return !listedLines_.empty() && !pinned_; }
   // Frees the list when canReleaseList(); the set keeps the same rows.
   void releaseList();
+
+  // The lines of an ordered set whose texts were gathered (see gatheredLines), for reading its
+  // rows without a list: `halves` when they are two blocks, the first `rows` / 2 rows and the
+  // rest, as a gather on two threads leaves them.
+  struct GatheredRows {
+    std::vector<LineBlock> lines;
+    std::size_t rows = 0;
+    bool halves = false;
+  };
+  // Gives the list back when canReleaseList() and the texts were gathered, and returns their
+  // lines; returns no lines, and keeps the list, for any other set.
+  GatheredRows releaseListKeepingLines();
   // The size of the lines the set holds as read from a file, listed or not.
   std::size_t lineBytes() const;
 
