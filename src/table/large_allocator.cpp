@@ -5,10 +5,127 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <map>
+#include <mutex>
 
 namespace {
+
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kLargeThreshold = std::size_t{1} << 20;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kKeepFreedBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kKeepFreedBlocks = false;
+#else
+constexpr bool kKeepFreedBlocks = true;
+#endif
+#else
+constexpr bool kKeepFreedBlocks = true;
+#endif
+
+// Large blocks are whole huge pages mapped from the system. A freed block is kept, and later
+// blocks are cut from kept memory when it has room for them: that memory is already in place,
+// where fresh memory costs a page fault and the clearing of every page when first touched, and
+// on a virtual machine, once the system has handed it back to the host, a trip to the host as
+// well. A block that finds no room frees all kept memory first, so that a run never holds kept
+// memory and fresh memory at once.
+//
+// A build with AddressSanitizer keeps every block apart and frees it at once, so that the
+// sanitizer checks each one.
+class BlockPool {
+ public:
+  void* allocate(std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    char* block = cutFromKept(bytes);
+    if (block == nullptr) {
+      releaseKept();
+      block = mapFresh(bytes);
+      if (block == nullptr) return nullptr;
+    }
+    live_.emplace(block, bytes);
+    return block;
+  }
+
+  // Returns false when `block` is not one of the pool's.
+  bool free(void* block) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = live_.find(static_cast<char*>(block));
+    if (found == live_.end()) return false;
+    keep(found->first, found->second);
+    live_.erase(found);
+    return true;
+  }
+
+ private:
+  // Cuts `bytes` from the front of the smallest kept stretch that holds them.
+  char* cutFromKept(std::size_t bytes) {
+    auto best = kept_.end();
+    for (auto stretch = kept_.begin(); stretch != kept_.end(); ++stretch) {
+      if (stretch->second >= bytes && (best == kept_.end() || stretch->second < best->second))
+        best = stretch;
+    }
+    if (best == kept_.end()) return nullptr;
+    char* block = best->first;
+    std::size_t rest = best->second - bytes;
+    kept_.erase(best);
+    if (rest > 0) kept_.emplace(block + bytes, rest);
+    return block;
+  }
+
+  // Keeps [block, block + bytes), joined with the kept stretches it touches.
+  void keep(char* block, std::size_t bytes) {
+    auto next = kept_.lower_bound(block);
+    if (next != kept_.end() && block + bytes == next->first) {
+      bytes += next->second;
+      next = kept_.erase(next);
+    }
+    if (next != kept_.begin()) {
+      auto previous = std::prev(next);
+      if (previous->first + previous->second == block) {
+        previous->second += bytes;
+        return;
+      }
+    }
+    kept_.emplace(block, bytes);
+  }
+
+  void releaseKept() {
+    for (const auto& [begin, bytes] : kept_) ::munmap(begin, bytes);
+    kept_.clear();
+  }
+
+  // Maps `bytes` (whole huge pages) on a huge-page boundary.
+  static char* mapFresh(std::size_t bytes) {
+    std::size_t mappedBytes = bytes + kHugePage;
+    void* mapped =
+        ::mmap(nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) ::munmap(mapped, aligned - start);
+    std::uintptr_t end = start + mappedBytes;
+    if (end > aligned + bytes)
+      ::munmap(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);
+    auto* block = reinterpret_cast<char*>(aligned);
+    // Only a hint: without transparent huge pages the block simply stays in small pages.
+    ::madvise(block, bytes, MADV_HUGEPAGE);
+    return block;
+  }
+
+  std::mutex mutex_;
+  std::map<char*, std::size_t> live_;  // blocks handed out, by start
+  std::map<char*, std::size_t> kept_;  // freed stretches, by start
+};
+
+BlockPool& blockPool() {
+  // Never destroyed: blocks may be freed by objects destroyed after it would be.
+  static BlockPool* pool = new BlockPool;
+  return *pool;
+}
+
 }  // namespace
 
 void* allocateLarge(std::size_t bytes) {
@@ -17,9 +134,12 @@ void* allocateLarge(std::size_t bytes) {
   if (bytes >= kLargeThreshold) {
     std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     if (rounded < bytes) throw std::bad_alloc();
-    block = std::aligned_alloc(kHugePage, rounded);
-    // Only a hint: without transparent huge pages the block simply stays in small pages.
-    if (block != nullptr) madvise(block, rounded, MADV_HUGEPAGE);
+    if constexpr (kKeepFreedBlocks) {
+      block = blockPool().allocate(rounded);
+    } else {
+      block = std::aligned_alloc(kHugePage, rounded);
+      if (block != nullptr) madvise(block, rounded, MADV_HUGEPAGE);
+    }
   } else {
     block = std::malloc(bytes);
   }
@@ -28,6 +148,10 @@ void* allocateLarge(std::size_t bytes) {
 }
 
 void freeLarge(void* block) noexcept {
+  if (block == nullptr) return;
+  if constexpr (kKeepFreedBlocks) {
+    if (blockPool().free(block)) return;
+  }
   std::free(block);
 }
 

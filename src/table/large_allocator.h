@@ -4,8 +4,9 @@
 // Blocks of 1 MiB and more are rounded up to whole 2 MiB pages, placed on 2 MiB boundaries and
 // offered transparent huge pages. First touching fresh memory dominates the cost of a run over a
 // large table, and it is far cheaper in huge pages than in 4 KiB ones: one page fault per 2 MiB
-// instead of 512, and on a virtual machine each fault may cost a trip to the host. Small blocks
-// come from the ordinary heap.
+// instead of 512, and on a virtual machine each fault may cost a trip to the host. For the same
+// reason freed large blocks are kept and later blocks are cut from them: a block may hold what
+// an earlier one wrote, never zeros by promise. Small blocks come from the ordinary heap.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,102 @@
+#include "table/large_allocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+struct Block {
+  char* data;
+  std::size_t bytes;
+  char fill;
+};
+
+Block filled(std::size_t bytes, char fill) {
+  auto* data = static_cast<char*>(allocateLarge(bytes));
+  std::memset(data, fill, bytes);
+  return {data, bytes, fill};
+}
+
+bool holds(const Block& block, char fill) {
+  for (std::size_t i = 0; i < block.bytes; ++i)
+    if (block.data[i] != fill) return false;
+  return true;
+}
+
+// Blocks cut from freed memory never share a byte with a block still in use, whatever the mix
+// of sizes and of frees in between.
+TEST(LargeAllocatorTest, LiveBlocksNeverOverlap) {
+  std::vector<Block> live;
+  std::size_t sizes[] = {3 * kMiB, 1 * kMiB, 8 * kMiB, 2 * kMiB + 5, 5 * kMiB, 1 * kMiB + 1};
+  char fill = 'a';
+  for (int round = 0; round < 6; ++round) {
+    for (std::size_t bytes : sizes) live.push_back(filled(bytes, fill++));
+    // Free every other block, oldest first, and check that the rest kept their bytes.
+    std::vector<Block> kept;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+      if (i % 2 == static_cast<std::size_t>(round % 2)) {
+        freeLarge(live[i].data);
+      } else {
+        kept.push_back(live[i]);
+      }
+    }
+    live = kept;
+    for (const Block& block : live) ASSERT_TRUE(holds(block, block.fill)) << "round " << round;
+  }
+  for (const Block& block : live) ASSERT_TRUE(holds(block, block.fill));
+  for (const Block& block : live) freeLarge(block.data);
+}
+
+// Freed large blocks are kept for later ones, which then find memory already written (fresh
+// memory from the system reads as zeros): smaller blocks are cut from a freed one, front first,
+// and freed neighbours join again into room for a block as large as both.
+TEST(LargeAllocatorTest, FreedBlocksAreReusedAndJoined) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer build frees every block at once";
+  // Larger than anything freed before: all kept memory is given back and this block is fresh,
+  // so that it is the only kept memory once freed.
+  Block whole = filled(96 * kMiB, 'x');
+  freeLarge(whole.data);
+
+  auto* first = static_cast<char*>(allocateLarge(4 * kMiB));
+  auto* second = static_cast<char*>(allocateLarge(4 * kMiB));
+  EXPECT_EQ(first, whole.data);
+  EXPECT_EQ(second, whole.data + 4 * kMiB);
+  EXPECT_EQ(first[0], 'x');
+  EXPECT_EQ(second[4 * kMiB - 1], 'x');
+  freeLarge(second);
+  freeLarge(first);
+
+  auto* again = static_cast<char*>(allocateLarge(8 * kMiB));
+  EXPECT_EQ(again, whole.data);
+  EXPECT_EQ(again[8 * kMiB - 1], 'x');
+  freeLarge(again);
+}
+
+// Small blocks come from the ordinary heap and go back to it.
+TEST(LargeAllocatorTest, SmallBlocksAndNullAreFreed) {
+  auto* small = static_cast<char*>(allocateLarge(100));
+  std::memset(small, 'y', 100);
+  freeLarge(small);
+  freeLarge(nullptr);
+  LargeVector<int> numbers(3 * kMiB, 7);
+  EXPECT_EQ(numbers[3 * kMiB - 1], 7);
+}
+
+}  // namespace
