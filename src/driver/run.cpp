@@ -89,7 +89,7 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
 
   std::string resultName;
   try {
-    resultName = runQuery(catalog, query, kReleasableListBytes);
+    resultName = runQuery(catalog, query, kReleasableListBytes, AfterQuery::kResultOnly);
   } catch (const EvaluationError& error) {
     report.queryError(error.what(), query, error.position);
     return;

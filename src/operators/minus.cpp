@@ -52,7 +52,8 @@ char* copyLinesBLacks(LineSide a, const RowVector& b, std::size_t j, char* out,
     const RowEntry& entry = a.entry();
     bAhead.upTo(j);
     if (bHolds(b, j, entry)) continue;
-    std::memcpy(out, entry.row, a.lineSize());
+    // A kept line may move down within the lines being read (see minus below).
+    std::memmove(out, entry.row, a.lineSize());
     out += a.lineSize();
     ++count;
   }
@@ -61,7 +62,7 @@ char* copyLinesBLacks(LineSide a, const RowVector& b, std::size_t j, char* out,
 
 }  // namespace
 
-std::string minus(TableCatalog& catalog, std::string arguments) {
+std::string minus(TableCatalog& catalog, std::string arguments, FirstSideUse firstSide) {
   TablePair sources = findTablePair(catalog, "minus", arguments);
   std::string name = nextDerivedTableName(catalog);
   Table result = makeDerivedTable(name, sources.first->columns, sources.first->types);
@@ -75,45 +76,64 @@ std::string minus(TableCatalog& catalog, std::string arguments) {
   // to touch; the walk reads A straight from its gathered lines and copies the lines it keeps,
   // in order, into the result's own blocks of lines, which later passes read in order and which
   // are written out a block at a time. A makes its list again, without a sort, if it is listed
-  // later.
+  // later. When nothing reads A after this call and its texts were gathered just now, so that
+  // nothing else points into them, the kept lines move down within A's own lines instead and the
+  // result takes A's buffer over: the result then costs no fresh memory at all.
   //
   // Any other A keeps its list, and the result is a view of what A lists (its list, or the list
   // or merge that A itself views), a bit per entry.
   RowSet& a = sources.first->rows;
   RowSet& bRows = sources.second->rows;
   RowSet::GatheredRows gathered;
+  bool gatheredNow = false;
   if (&a != &bRows && !a.isOrdered()) {
+    bool hadOwnText = a.hasOwnText();
     a.ordered(RowTexts::kGatherInOrder);
     gathered = a.releaseListKeepingLines();
+    gatheredNow = !hadOwnText && a.hasOwnText();
   }
   const std::vector<LineBlock>& aLines = gathered.lines;
   const RowVector& b = bRows.ordered();
   if (!aLines.empty()) {
-    // Room for every line of A, touched only as far as lines are kept (see large_allocator.h).
-    LargeBuffer text(static_cast<char*>(allocateLarge(a.lineBytes())));
+    // Where the kept lines of A's first block, and of its second, go.
+    LargeBuffer text;
+    char* firstRoom = nullptr;
+    char* secondRoom = nullptr;
+    if (firstSide == FirstSideUse::kLastUse && gatheredNow) {
+      text = a.takeOwnText();
+      firstRoom = text.get() + (aLines[0].first - text.get());
+      if (aLines.size() > 1) secondRoom = text.get() + (aLines[1].first - text.get());
+    } else {
+      // Room for every line of A, touched only as far as lines are kept (see
+      // large_allocator.h).
+      text.reset(static_cast<char*>(allocateLarge(a.lineBytes())));
+      firstRoom = text.get();
+      secondRoom = text.get() + (aLines[0].second - aLines[0].first);
+    }
     std::vector<LineBlock> kept;
     std::size_t count = 0;
     // Gathered on two threads, A holds the second half of its rows in its second block: each
     // block is walked on a thread of its own, into its own part of the room.
     if (gathered.halves && gathered.rows >= kTwoThreadRows &&
         std::thread::hardware_concurrency() >= 2) {
-      char* secondRoom = text.get() + (aLines[0].second - aLines[0].first);
       std::size_t secondStart = static_cast<std::size_t>(
           std::lower_bound(b.begin(), b.end(), RowEntry(aLines[1].first), entryLess) - b.begin());
       char* firstEnd = nullptr;
       char* secondEnd = nullptr;
       std::size_t secondCount = 0;
       runSideBySide(
-          [&] { firstEnd = copyLinesBLacks(LineSide({aLines[0]}), b, 0, text.get(), count); },
+          [&] { firstEnd = copyLinesBLacks(LineSide({aLines[0]}), b, 0, firstRoom, count); },
           [&] {
             secondEnd =
                 copyLinesBLacks(LineSide({aLines[1]}), b, secondStart, secondRoom, secondCount);
           });
       count += secondCount;
-      kept = {LineBlock(text.get(), firstEnd), LineBlock(secondRoom, secondEnd)};
+      kept = {LineBlock(firstRoom, firstEnd), LineBlock(secondRoom, secondEnd)};
     } else {
-      char* end = copyLinesBLacks(LineSide(aLines), b, 0, text.get(), count);
-      kept = {LineBlock(text.get(), end)};
+      // In A's own buffer, too, every line is written at or below where it was read: the second
+      // block lies after the first.
+      char* end = copyLinesBLacks(LineSide(aLines), b, 0, firstRoom, count);
+      kept = {LineBlock(firstRoom, end)};
     }
     result.rows.assignOwnLines(std::move(text), std::move(kept), count);
     catalog.addTable(std::move(result));

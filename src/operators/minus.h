@@ -6,4 +6,9 @@
 
 #include "table/table_catalog.h"
 
-std::string minus(TableCatalog& catalog, std::string arguments);
+// Whether anything reads the first side A after this call. When nothing does, texts that A
+// gathers in row order for this call may hold the result's rows themselves.
+enum class FirstSideUse { kReadLater, kLastUse };
+
+std::string minus(TableCatalog& catalog, std::string arguments,
+                  FirstSideUse firstSide = FirstSideUse::kReadLater);

@@ -11,25 +11,28 @@
 #include "table/evaluation_error.h"
 
 std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments,
-                        bool outermost) {
+                        bool outermost, AfterQuery after) {
   if (keyword == "product") return product(catalog, std::move(arguments));
   if (keyword == "rename") return rename(catalog, std::move(arguments));
   if (keyword == "select") return select(catalog, std::move(arguments));
   if (keyword == "union")
     return union_(catalog, std::move(arguments),
                   outermost ? UnionResult::kMergeOnly : UnionResult::kList);
-  if (keyword == "minus") return minus(catalog, std::move(arguments));
+  if (keyword == "minus")
+    return minus(catalog, std::move(arguments),
+                 outermost && after == AfterQuery::kResultOnly ? FirstSideUse::kLastUse
+                                                               : FirstSideUse::kReadLater);
   if (keyword == "project") return project(catalog, std::move(arguments));
   throw EvaluationError("unknown operator \"" + std::string(keyword) + "\"");
 }
 
-std::string runQuery(TableCatalog& catalog, std::string_view query,
-                     std::size_t releasableListBytes) {
+std::string runQuery(TableCatalog& catalog, std::string_view query, std::size_t releasableListBytes,
+                     AfterQuery after) {
   ListReleaser releaser(catalog, query, releasableListBytes);
   return evaluateQuery(
       query,
       [&](std::string_view keyword, std::string arguments, bool outermost) {
-        return runOperator(catalog, keyword, std::move(arguments), outermost);
+        return runOperator(catalog, keyword, std::move(arguments), outermost, after);
       },
       [&](std::size_t position, std::string_view pending) {
         releaser.afterOperator(position, pending);

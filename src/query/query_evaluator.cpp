@@ -69,7 +69,9 @@ std::string evaluateQuery(std::string_view query, const OperatorRunner& runOpera
         std::string arguments = buffer.substr(call.argumentsStart);
         std::string result;
         try {
-          result = runOperator(call.keyword, std::move(arguments), calls.empty());
+          bool outermost =
+              calls.empty() && query.find_first_not_of(' ', at + 1) == std::string_view::npos;
+          result = runOperator(call.keyword, std::move(arguments), outermost);
         } catch (EvaluationError& error) {
           if (error.position == EvaluationError::kNoPosition) error.position = call.keywordPosition;
           throw;

@@ -14,8 +14,9 @@
 #include <string_view>
 
 // Runs one operator: its keyword and its argument text in, its result table's name out.
-// `outermost` tells that no call is open around this one: its result is normally the query's,
-// used for nothing but being shown. Throws EvaluationError to stop the evaluation.
+// `outermost` tells that no call is open around this one and nothing but spaces follows it in
+// the query: its result is the query's, used for nothing but being shown, and the tables it reads
+// are read for the last time. Throws EvaluationError to stop the evaluation.
 using OperatorRunner =
     std::function<std::string(std::string_view keyword, std::string arguments, bool outermost)>;
 

@@ -267,6 +267,12 @@ RowSet::GatheredRows RowSet::releaseListKeepingLines() {
   return gathered;
 }
 
+LargeBuffer RowSet::takeOwnText() {
+  LargeBuffer text = std::move(ownText_);
+  clear();
+  return text;
+}
+
 void RowSet::releaseList() {
   if (!canReleaseList()) return;
   blocks_ = std::move(listedLines_);

@@ -306,6 +306,11 @@ class RowSet {
   GatheredRows releaseListKeepingLines();
   // The size of the lines the set holds as read from a file, listed or not.
   std::size_t lineBytes() const;
+  // True when the set holds row texts copied into a buffer of its own (see gatheredLines).
+  bool hasOwnText() const { return ownText_ != nullptr; }
+  // Hands the set's own text buffer over and leaves the set empty: for a caller that reads the
+  // set for the last time and keeps what it needs of the texts where they are.
+  LargeBuffer takeOwnText();
 
  private:
   // Entries [0, size) of another set's list, of a merge, or of blocks of lines in row order (the

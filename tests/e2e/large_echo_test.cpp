@@ -176,28 +176,31 @@ TEST(LargeEchoTest, ChunksOfLongAndShortRowsAreWrittenWhole) {
   expectResultInBothOutputs(input, result);
 }
 
-// A minus of a long input table copies the rows it keeps into blocks of lines of its own, one
-// for each half of the table, and writes them out a block at a time: both outputs must hold
-// every kept row once, in order.
+// A minus of a long input table keeps its rows as blocks of lines, one for each half of the
+// table, and writes them out a block at a time; as the query's last call it moves them down
+// within the table's own lines, the halves walked on two threads (200 000 rows) or one after the
+// other (100 000 rows). Both outputs must hold every kept row once, in order.
 TEST(LargeEchoTest, TheRowsAMinusKeepsAreWrittenWhole) {
-  constexpr int kRows = 200000;
-  auto row = [](int i) {
-    std::string text = "m";
-    text += std::to_string(3000000 - 7 * i);
-    text += ',';
-    text += std::to_string(i % 5);
-    return text;
-  };
-  std::string input = "minus(R,S)\n\nR(a text,b text)\n";
-  for (int i = 0; i < kRows; ++i) input += row(i) + "\n";
-  input += "\nS(a text,b text)\n";
-  for (int i = 0; i < kRows; i += 3) input += row(i) + "\n";
-  std::set<std::string> kept;
-  for (int i = 0; i < kRows; ++i)
-    if (i % 3 != 0) kept.insert(row(i));
-  std::string result = "tabl_1(a text,b text)\n";
-  for (const std::string& text : kept) result += text + "\n";
-  expectResultInBothOutputs(input, result);
+  for (int rows : {200000, 100000}) {
+    auto row = [](int i) {
+      std::string text = "m";
+      text += std::to_string(3000000 - 7 * i);
+      text += ',';
+      text += std::to_string(i % 5);
+      return text;
+    };
+    std::string input = "minus(R,S)\n\nR(a text,b text)\n";
+    for (int i = 0; i < rows; ++i) input += row(i) + "\n";
+    input += "\nS(a text,b text)\n";
+    for (int i = 0; i < rows; i += 3) input += row(i) + "\n";
+    std::set<std::string> kept;
+    for (int i = 0; i < rows; ++i)
+      if (i % 3 != 0) kept.insert(row(i));
+    std::string result = "tabl_1(a text,b text)\n";
+    for (const std::string& text : kept) result += text + "\n";
+    SCOPED_TRACE(rows);
+    expectResultInBothOutputs(input, result);
+  }
 }
 
 }  // namespace

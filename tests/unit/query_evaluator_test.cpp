@@ -128,7 +128,8 @@ TEST(QueryScanTest, DeepNestingIsRebuiltWhole) {
   EXPECT_TRUE(operators.calls.empty());
 }
 
-// A call is outermost when no call, operator or not, is open around it.
+// A call is outermost when no call, operator or not, is open around it and nothing but spaces
+// follows it: a later call could read the same tables again.
 TEST(QueryScanTest, TellsWhichCallsAreOutermost) {
   struct Case {
     std::string query;
@@ -137,7 +138,9 @@ TEST(QueryScanTest, TellsWhichCallsAreOutermost) {
   for (const Case& c : std::vector<Case>{{"project(select(R,EQ(a,5)),a)", {false, true}},
                                          {"union(R,S)", {true}},
                                          {"f(union(R,S))", {false}},
-                                         {"union(R,S),minus(union(R,S),T)", {true, false, true}},
+                                         {"union(R,S),minus(union(R,S),T)", {false, false, true}},
+                                         {"minus(R,S)  ", {true}},
+                                         {"minus(R,S) x", {false}},
                                          {"minus(union(R,S),union(S,T))", {false, false, true}}}) {
     RecordingOperators operators;
     evaluateQuery(c.query, std::ref(operators));
