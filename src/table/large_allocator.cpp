@@ -9,22 +9,14 @@
 #include <map>
 #include <mutex>
 
+#include "table/address_sanitizer.h"
+
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kLargeThreshold = std::size_t{1} << 20;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeepFreedBlocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kKeepFreedBlocks = false;
-#else
-constexpr bool kKeepFreedBlocks = true;
-#endif
-#else
-constexpr bool kKeepFreedBlocks = true;
-#endif
+constexpr bool kKeepFreedBlocks = !kAddressSanitizer;
 
 // Large blocks are whole huge pages mapped from the system. A freed block is kept, and later
 // blocks are cut from kept memory when it has room for them: that memory is already in place,

@@ -21,24 +21,14 @@
 #include <thread>
 #include <vector>
 
+#include "table/address_sanitizer.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr auto kTimeLimit = std::chrono::seconds(30);
 constexpr int kDeep = 100000;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 std::string repeat(std::string_view text, std::size_t times) {
   std::string result;

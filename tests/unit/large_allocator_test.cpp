@@ -6,21 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "table/address_sanitizer.h"
+
 namespace {
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 struct Block {
   char* data;
@@ -68,7 +58,7 @@ TEST(LargeAllocatorTest, LiveBlocksNeverOverlap) {
 // memory from the system reads as zeros): smaller blocks are cut from a freed one, front first,
 // and freed neighbours join again into room for a block as large as both.
 TEST(LargeAllocatorTest, FreedBlocksAreReusedAndJoined) {
-  if (kSanitized) GTEST_SKIP() << "the sanitizer build frees every block at once";
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer build frees every block at once";
   // Larger than anything freed before: all kept memory is given back and this block is fresh,
   // so that it is the only kept memory once freed.
   Block whole = filled(96 * kMiB, 'x');
