@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -79,14 +80,17 @@ TEST(LargeAllocatorTest, FreedBlocksAreReusedAndJoined) {
   freeLarge(again);
 }
 
-// Small blocks come from the ordinary heap and go back to it.
-TEST(LargeAllocatorTest, SmallBlocksAndNullAreFreed) {
+// Reused memory holds what an earlier block wrote: a vector made with a value must still hold
+// that value everywhere. Small blocks come from the ordinary heap and go back to it.
+TEST(LargeAllocatorTest, VectorsMadeWithAValueHoldItInReusedMemory) {
+  freeLarge(filled(24 * kMiB, 'z').data);
+  LargeVector<std::uint32_t> zeros(6 * kMiB, 0);
+  for (std::size_t i = 0; i < zeros.size(); ++i) ASSERT_EQ(zeros[i], 0u) << i;
+
   auto* small = static_cast<char*>(allocateLarge(100));
   std::memset(small, 'y', 100);
   freeLarge(small);
   freeLarge(nullptr);
-  LargeVector<int> numbers(3 * kMiB, 7);
-  EXPECT_EQ(numbers[3 * kMiB - 1], 7);
 }
 
 }  // namespace
