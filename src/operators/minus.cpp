@@ -1,12 +1,15 @@
 #include "operators/minus.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "operators/derived_table.h"
+#include "table/first_byte_sort.h"
 #include "table/line_side.h"
 #include "table/side_by_side.h"
 
@@ -15,27 +18,48 @@ namespace {
 // A list of A at least this long is walked on two threads.
 constexpr std::size_t kTwoThreadRows = std::size_t{1} << 17;
 
-// Moves `j` past the entries of B that sort before `entry` and tells whether the next one is
-// equal to it.
-bool bHolds(const RowVector& b, std::size_t& j, const RowEntry& entry) {
+// B's rows in row order from its list, from entry `from` on, their texts fetched ahead of the
+// walk: only where keys tie are they read, but then they lie all over memory.
+class ListedSide {
+ public:
+  ListedSide(const RowVector& rows, std::size_t from)
+      : rows_(rows), at_(from), ahead_(rows, from) {}
+  bool more() const { return at_ < rows_.size(); }
+  const RowEntry& entry() const { return rows_[at_]; }
+  void next() { ++at_; }
+  // The walk may pass several entries in one step through A: a cursor of its own fetches each of
+  // them, where a fetch of just the entry a fixed distance ahead would skip the ones between.
+  void fetchAhead() { ahead_.upTo(at_); }
+
+ private:
+  const RowVector& rows_;
+  std::size_t at_;
+  PrefetchCursor ahead_;
+};
+
+// B's rows in row order from lines that hold them in order: read in order, nothing to fetch.
+class LinesSide : public LineSide {
+ public:
+  using LineSide::LineSide;
+  void fetchAhead() {}
+};
+
+// Moves B past the rows that sort before `entry` and tells whether the next one is equal to it.
+template <typename BSide>
+bool bHolds(BSide& b, const RowEntry& entry) {
   int order = 1;
-  while (j < b.size() && (order = compareEntries(b[j], entry)) < 0) ++j;
-  return j < b.size() && order == 0;
+  while (b.more() && (order = compareEntries(b.entry(), entry)) < 0) b.next();
+  return b.more() && order == 0;
 }
 
 // Sets the bit in `kept` of every entry of A that forEachEntry(visit) visits and B lacks, and
-// returns how many. The walk through B starts at entry `j`: every entry of B before it must sort
-// before every entry visited.
+// returns how many. Every row of B before where `b` starts must sort before every entry visited.
 template <typename ForEachEntry>
-std::size_t keepEntriesBLacks(ForEachEntry&& forEachEntry, const RowVector& b, std::size_t j,
-                              RowBits& kept) {
+std::size_t keepEntriesBLacks(ForEachEntry&& forEachEntry, ListedSide b, RowBits& kept) {
   std::size_t count = 0;
-  // B's entries are fetched ahead through a cursor of their own: j may move several entries in
-  // one step through A, and a fetch of just b[j + distance] would then skip the ones in between.
-  PrefetchCursor bAhead(b, j);
   forEachEntry([&](std::size_t i, const RowEntry& entry) {
-    bAhead.upTo(j);
-    if (bHolds(b, j, entry)) return;
+    b.fetchAhead();
+    if (bHolds(b, entry)) return;
     kept[i / 64] |= std::uint64_t{1} << (i % 64);
     ++count;
   });
@@ -43,21 +67,45 @@ std::size_t keepEntriesBLacks(ForEachEntry&& forEachEntry, const RowVector& b, s
 }
 
 // Copies the line of every row of `a` that B lacks, in order, to `out`, counts them in `count`
-// and returns the end of what it wrote. The walk through B starts at entry `j`: every entry of B
-// before it must sort before every row of `a`.
-char* copyLinesBLacks(LineSide a, const RowVector& b, std::size_t j, char* out,
-                      std::size_t& count) {
-  PrefetchCursor bAhead(b, j);
+// and returns the end of what it wrote. Every row of B before where `b` starts must sort before
+// every row of `a`.
+template <typename BSide>
+char* copyLinesBLacks(LineSide a, BSide b, char* out, std::size_t& count) {
+  // Counted here, not in `count`: another thread's count may share its cache line.
+  std::size_t kept = 0;
   for (; a.more(); a.next()) {
     const RowEntry& entry = a.entry();
-    bAhead.upTo(j);
-    if (bHolds(b, j, entry)) continue;
+    b.fetchAhead();
+    if (bHolds(b, entry)) continue;
     // A kept line may move down within the lines being read (see minus below).
     std::memmove(out, entry.row, a.lineSize());
     out += a.lineSize();
-    ++count;
+    ++kept;
   }
+  count = kept;
   return out;
+}
+
+// Walks A's regions, sorted by first byte (see first_byte_sort.h), against B sorted the same way
+// a few regions at a time: region k of A only meets region k of B, and two threads each walk the
+// next region B has sorted. The kept lines of a region of A go to the same place in `room` as the
+// region has in A's lines, which start at `aText`; when `room` is A's own text, each line moves
+// down within its own region. Returns false, doing nothing, when B cannot be sorted that way.
+bool walkRegions(const std::vector<LineBlock>& aLines, const RowSet& b, const char* aText,
+                 char* room, std::vector<LineBlock>& kept, std::size_t& count) {
+  std::vector<LineBlock> regions(kFirstByteRegions);
+  std::array<std::size_t, kFirstByteRegions> counts{};
+  bool walked = b.visitLinesByFirstByte([&](std::size_t region, LineBlock bLines) {
+    char* out = room + (aLines[region].first - aText);
+    char* end =
+        copyLinesBLacks(LineSide({aLines[region]}), LinesSide({bLines}), out, counts[region]);
+    regions[region] = LineBlock(out, end);
+  });
+  if (!walked) return false;
+  std::erase_if(regions, [](const LineBlock& block) { return block.first == block.second; });
+  kept = std::move(regions);
+  for (std::size_t regionCount : counts) count += regionCount;
+  return true;
 }
 
 }  // namespace
@@ -69,16 +117,21 @@ std::string minus(TableCatalog& catalog, std::string arguments, FirstSideUse fir
 
   // Both sides in row order: one merge pass keeps the rows of A that B lacks.
   //
-  // An input table A gathers its texts in row order as it is listed: the merge then reads A's
-  // texts in order. B's texts are read only where its keys tie with A's, and gathering them
-  // costs more than it saves. A's list is then given back before B is listed, so that B's list
-  // takes the memory just freed instead of fresh memory, which on a large table costs far more
-  // to touch; the walk reads A straight from its gathered lines and copies the lines it keeps,
-  // in order, into the result's own blocks of lines, which later passes read in order and which
-  // are written out a block at a time. A makes its list again, without a sort, if it is listed
-  // later. When nothing reads A after this call and its texts were gathered just now, so that
-  // nothing else points into them, the kept lines move down within A's own lines instead and the
-  // result takes A's buffer over: the result then costs no fresh memory at all.
+  // An input table A gathers its texts in row order without keeping a list (a large one sorts
+  // them by first byte, see first_byte_sort.h): the walk reads A straight from its gathered lines
+  // and copies the lines it keeps, in order, into the result's own blocks of lines, which later
+  // passes read in order and which are written out a block at a time. A makes its list again,
+  // without a sort, if it is listed later. When nothing reads A after this call and its texts
+  // were gathered just now, so that nothing else points into them, the kept lines move down
+  // within A's own lines instead and the result takes A's buffer over: the result then costs no
+  // fresh memory at all.
+  //
+  // When A was sorted by first byte and B is a large input table too, B is sorted the same way a
+  // few regions at a time, each region walked against A's as soon as it is sorted: all texts are
+  // read in order, and B's copy takes a quarter of its size. Otherwise B is listed (after A gave
+  // its list back, so that B's list takes the memory just freed instead of fresh memory, which
+  // on a large table costs far more to touch) and its texts are read only where its keys tie
+  // with A's.
   //
   // Any other A keeps its list, and the result is a view of what A lists (its list, or the list
   // or merge that A itself views), a bit per entry.
@@ -88,30 +141,31 @@ std::string minus(TableCatalog& catalog, std::string arguments, FirstSideUse fir
   bool gatheredNow = false;
   if (&a != &bRows && !a.isOrdered()) {
     bool hadOwnText = a.hasOwnText();
-    a.ordered(RowTexts::kGatherInOrder);
-    gathered = a.releaseListKeepingLines();
+    gathered = a.gatherLinesInOrder();
     gatheredNow = !hadOwnText && a.hasOwnText();
   }
   const std::vector<LineBlock>& aLines = gathered.lines;
-  const RowVector& b = bRows.ordered();
   if (!aLines.empty()) {
-    // Where the kept lines of A's first block, and of its second, go.
+    // Where the kept lines go: each at the same place in `text` as in A's lines, which start at
+    // `aText`. When A's texts may hold the result, they move down within them.
+    const char* aText = aLines.front().first;
     LargeBuffer text;
-    char* firstRoom = nullptr;
-    char* secondRoom = nullptr;
     if (firstSide == FirstSideUse::kLastUse && gatheredNow) {
       text = a.takeOwnText();
-      firstRoom = text.get() + (aLines[0].first - text.get());
-      if (aLines.size() > 1) secondRoom = text.get() + (aLines[1].first - text.get());
     } else {
-      // Room for every line of A, touched only as far as lines are kept (see
+      // Room for all of A's lines, touched only as far as lines are kept (see
       // large_allocator.h).
-      text.reset(static_cast<char*>(allocateLarge(a.lineBytes())));
-      firstRoom = text.get();
-      secondRoom = text.get() + (aLines[0].second - aLines[0].first);
+      text.reset(static_cast<char*>(allocateLarge(aLines.back().second - aText)));
     }
+    auto roomFor = [&](const LineBlock& lines) { return text.get() + (lines.first - aText); };
     std::vector<LineBlock> kept;
     std::size_t count = 0;
+    if (gathered.byFirstByte && walkRegions(aLines, bRows, aText, text.get(), kept, count)) {
+      result.rows.assignOwnLines(std::move(text), std::move(kept), count);
+      catalog.addTable(std::move(result));
+      return name;
+    }
+    const RowVector& b = bRows.ordered();
     // Gathered on two threads, A holds the second half of its rows in its second block: each
     // block is walked on a thread of its own, into its own part of the room.
     if (gathered.halves && gathered.rows >= kTwoThreadRows &&
@@ -122,25 +176,29 @@ std::string minus(TableCatalog& catalog, std::string arguments, FirstSideUse fir
       char* secondEnd = nullptr;
       std::size_t secondCount = 0;
       runSideBySide(
-          [&] { firstEnd = copyLinesBLacks(LineSide({aLines[0]}), b, 0, firstRoom, count); },
           [&] {
-            secondEnd =
-                copyLinesBLacks(LineSide({aLines[1]}), b, secondStart, secondRoom, secondCount);
+            firstEnd =
+                copyLinesBLacks(LineSide({aLines[0]}), ListedSide(b, 0), roomFor(aLines[0]), count);
+          },
+          [&] {
+            secondEnd = copyLinesBLacks(LineSide({aLines[1]}), ListedSide(b, secondStart),
+                                        roomFor(aLines[1]), secondCount);
           });
       count += secondCount;
-      kept = {LineBlock(firstRoom, firstEnd), LineBlock(secondRoom, secondEnd)};
+      kept = {LineBlock(roomFor(aLines[0]), firstEnd), LineBlock(roomFor(aLines[1]), secondEnd)};
     } else {
       // In A's own buffer, too, every line is written at or below where it was read: the second
       // block lies after the first.
-      char* end = copyLinesBLacks(LineSide(aLines), b, 0, firstRoom, count);
-      kept = {LineBlock(firstRoom, end)};
+      char* end = copyLinesBLacks(LineSide(aLines), ListedSide(b, 0), text.get(), count);
+      kept = {LineBlock(text.get(), end)};
     }
     result.rows.assignOwnLines(std::move(text), std::move(kept), count);
     catalog.addTable(std::move(result));
     return name;
   }
 
-  // B was listed above: when B is A, that made A's list.
+  // When B is A, listing B makes A's list.
+  const RowVector& b = bRows.ordered();
   if (!a.isOrdered()) a.ordered(RowTexts::kGatherInOrder);
   ListedRows listed = a.listed();
   RowBits kept((listed.size + 63) / 64, 0);
@@ -162,12 +220,15 @@ std::string minus(TableCatalog& catalog, std::string arguments, FirstSideUse fir
     std::size_t secondStart = static_cast<std::size_t>(
         std::lower_bound(b.begin(), b.end(), listed.list[half], entryLess) - b.begin());
     std::size_t firstCount = 0, secondCount = 0;
-    runSideBySide(
-        [&] { firstCount = keepEntriesBLacks(range(0, half), b, 0, kept); },
-        [&] { secondCount = keepEntriesBLacks(range(half, listed.size), b, secondStart, kept); });
+    runSideBySide([&] { firstCount = keepEntriesBLacks(range(0, half), ListedSide(b, 0), kept); },
+                  [&] {
+                    secondCount = keepEntriesBLacks(range(half, listed.size),
+                                                    ListedSide(b, secondStart), kept);
+                  });
     count = firstCount + secondCount;
   } else {
-    count = keepEntriesBLacks([&a](auto&& visit) { a.forEachListed(visit); }, b, 0, kept);
+    count =
+        keepEntriesBLacks([&a](auto&& visit) { a.forEachListed(visit); }, ListedSide(b, 0), kept);
   }
   result.rows.assignView(a, std::move(kept), count);
   catalog.addTable(std::move(result));

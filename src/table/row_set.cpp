@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "table/first_byte_sort.h"
 #include "table/row_sort.h"
 #include "table/side_by_side.h"
 
@@ -47,7 +48,10 @@ void RowSet::normalize(RowTexts texts) {
     sorted = entryLess(rows_[i - 1], rows_[i]);
   if (!sorted) sortUniqueRows(rows_);
   ordered_ = true;
-  if (texts == RowTexts::kGatherInOrder && !listedLines_.empty() && !linesHandedOut_) gatherTexts();
+  // Own texts are already in row order: they were gathered, or sorted by first byte.
+  if (texts == RowTexts::kGatherInOrder && !listedLines_.empty() && !linesHandedOut_ &&
+      ownText_ == nullptr)
+    gatherTexts();
   // From now on entries of the list may be copied anywhere (a select's list, a merge): the
   // lines, if the texts were not gathered now, stay where they are for good.
   linesHandedOut_ = true;
@@ -265,6 +269,35 @@ RowSet::GatheredRows RowSet::releaseListKeepingLines() {
       gathered.lines.size() == 2 && gathered.lines[1].first == rows_[rows_.size() / 2].row;
   releaseList();
   return gathered;
+}
+
+bool RowSet::sortsByFirstByte() const {
+  return !ordered_ && !isView() && rows_.empty() && !linesHandedOut_ && ownText_ == nullptr &&
+         lineBytes() >= kFirstByteSortBytes;
+}
+
+bool RowSet::visitLinesByFirstByte(const std::function<void(std::size_t, LineBlock)>& visit) const {
+  return sortsByFirstByte() && ::visitLinesByFirstByte(blocks_, visit);
+}
+
+RowSet::GatheredRows RowSet::gatherLinesInOrder() {
+  if (sortsByFirstByte()) {
+    FirstByteLines sorted;
+    if (sortLinesByFirstByte(blocks_, sorted)) {
+      for (const auto& [begin, end] : blocks_) discardPages(begin, end);
+      blocks_.clear();
+      for (const LineBlock& block : sorted.blocks)
+        if (block.first != block.second) blocks_.push_back(block);
+      ownText_ = std::move(sorted.text);
+      GatheredRows gathered;
+      gathered.lines = std::move(sorted.blocks);
+      gathered.rows = sorted.rows;
+      gathered.byFirstByte = true;
+      return gathered;
+    }
+  }
+  ordered(RowTexts::kGatherInOrder);
+  return releaseListKeepingLines();
 }
 
 LargeBuffer RowSet::takeOwnText() {

@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -295,15 +296,27 @@ class RowSet {
 
   // The lines of an ordered set whose texts were gathered (see gatheredLines), for reading its
   // rows without a list: `halves` when they are two blocks, the first `rows` / 2 rows and the
-  // rest, as a gather on two threads leaves them.
+  // rest, as a gather on two threads leaves them; `byFirstByte` when they are one block per
+  // first byte (see first_byte_sort.h).
   struct GatheredRows {
     std::vector<LineBlock> lines;
     std::size_t rows = 0;
     bool halves = false;
+    bool byFirstByte = false;
   };
   // Gives the list back when canReleaseList() and the texts were gathered, and returns their
   // lines; returns no lines, and keeps the list, for any other set.
   GatheredRows releaseListKeepingLines();
+  // Gathers the texts of a set of lines in row order without keeping a list (a large set of
+  // lines nothing was handed yet is sorted by first byte, see first_byte_sort.h), and returns
+  // their lines; the set lists them again, without a sort, when it must. Any other set is listed
+  // with its texts gathered, and then does what releaseListKeepingLines does.
+  GatheredRows gatherLinesInOrder();
+  // For a large set of lines nothing was handed yet: sorts the rows by first byte a few regions
+  // at a time and calls visit(region, lines) for each (see visitLinesByFirstByte), leaving the
+  // set as it is. Returns false, calling nothing, for any other set or when the rows cannot be
+  // sorted that way.
+  bool visitLinesByFirstByte(const std::function<void(std::size_t, LineBlock)>& visit) const;
   // The size of the lines the set holds as read from a file, listed or not.
   std::size_t lineBytes() const;
   // True when the set holds row texts copied into a buffer of its own (see gatheredLines).
@@ -332,6 +345,8 @@ class RowSet {
   void normalize(RowTexts texts = RowTexts::kLeaveInPlace);
   void listBlocks();
   void gatherTexts();
+  // True for a large set of lines that nothing was handed yet (see first_byte_sort.h).
+  bool sortsByFirstByte() const;
 
   RowVector rows_;
   std::vector<LineBlock> blocks_;

@@ -382,3 +382,8 @@ void sortUniqueRows(RowVector& rows) {
                              Scratch{scratch.data(), scratchSize}, twoThreads ? &spare : nullptr);
   rows.resize(static_cast<std::size_t>(end - rows.data()));
 }
+
+RowEntry* sortUniqueRange(RowEntry* begin, RowEntry* end, RowVector& scratch) {
+  if (end - begin < 2) return end;
+  return sortUnique(begin, end, Level{0, 0}, Scratch{scratch.data(), scratch.size()}, nullptr);
+}

@@ -13,3 +13,7 @@ inline constexpr std::size_t kParallelSortRows = 65536;
 
 // Sorts the rows into row order and removes repeated rows.
 void sortUniqueRows(RowVector& rows);
+
+// The same for the entries [begin, end) on this thread alone, with `scratch` (any size, even none)
+// as room for the radix passes; returns the end of the kept rows, which start at `begin`.
+RowEntry* sortUniqueRange(RowEntry* begin, RowEntry* end, RowVector& scratch);

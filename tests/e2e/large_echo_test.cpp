@@ -203,4 +203,45 @@ TEST(LargeEchoTest, TheRowsAMinusKeepsAreWrittenWhole) {
   }
 }
 
+// Two input tables of several MiB whose rows start with many different bytes are sorted by first
+// byte, B a few regions at a time, and each region of A is walked against B's: as the query's
+// last call the kept lines move down within A's regions; when A is read again they are copied to
+// room of their own, and A keeps its rows. Both outputs must hold every kept row once, in order.
+TEST(LargeEchoTest, AMinusOfTablesSortedByFirstByteKeepsEveryRowOnce) {
+  constexpr int kRows = 400000;
+  const std::string firsts = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  auto row = [&firsts](int i) {
+    std::string text(1, firsts[static_cast<std::size_t>(i * 7) % firsts.size()]);
+    text += std::to_string(5000000 - 3 * i);
+    text += ',';
+    text += std::to_string(i % 5);
+    return text;
+  };
+  std::string tables = "R(a text,b text)\n";
+  for (int i = 0; i < kRows; ++i) tables += row(i) + "\n";
+  // B holds every third row of A and as many rows that A lacks, some of them twice.
+  tables += "\nS(a text,b text)\n";
+  for (int i = 0; i < kRows; ++i) {
+    if (i % 3 == 0) tables += row(i) + "\n";
+    tables += row(kRows + i) + "\n";
+    if (i % 9 == 0) tables += row(kRows + i) + "\n";
+  }
+  struct Case {
+    const char* query;
+    const char* resultName;
+    bool keepsRowsOfS;
+  };
+  // The second query's inner minus reads R, which the outer one reads again.
+  for (const Case& c :
+       {Case{"minus(R,S)", "tabl_1", false}, Case{"minus(R,minus(R,S))", "tabl_2", true}}) {
+    std::set<std::string> kept;
+    for (int i = 0; i < kRows; ++i)
+      if ((i % 3 == 0) == c.keepsRowsOfS) kept.insert(row(i));
+    std::string result = std::string(c.resultName) + "(a text,b text)\n";
+    for (const std::string& text : kept) result += text + "\n";
+    SCOPED_TRACE(c.query);
+    expectResultInBothOutputs(std::string(c.query) + "\n\n" + tables, result);
+  }
+}
+
 }  // namespace
