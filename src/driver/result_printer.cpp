@@ -139,6 +139,9 @@ void writeTable(Table& table, std::string_view name, OutputBuffer& out) {
     out.append(table.types[i]);
   }
   out.append(")\n");
+  // A large input table sorted by first byte is written from its sorted lines, read in order,
+  // instead of from a list whose texts lie all over memory.
+  table.rows.sortLinesByFirstByte();
   table.rows.makeOrdered();
   ListedRows listed = table.rows.listed();
   if (listed.bits == nullptr && listed.merge == nullptr && listed.lines == nullptr &&

@@ -201,6 +201,7 @@ void RowSet::gatherTexts() {
 
 std::size_t RowSet::estimatedTextBytes() {
   constexpr std::size_t kSample = 256;
+  sortLinesByFirstByte();
   std::size_t count = size();
   ListedRows rows = listed();
   if (count == 0 || rows.size == 0) return 0;
@@ -280,22 +281,24 @@ bool RowSet::visitLinesByFirstByte(const std::function<void(std::size_t, LineBlo
   return sortsByFirstByte() && ::visitLinesByFirstByte(blocks_, visit);
 }
 
+RowSet::GatheredRows RowSet::sortLinesByFirstByte() {
+  GatheredRows gathered;
+  FirstByteLines sorted;
+  if (!sortsByFirstByte() || !::sortLinesByFirstByte(blocks_, sorted)) return gathered;
+  for (const auto& [begin, end] : blocks_) discardPages(begin, end);
+  std::vector<LineBlock> lines;
+  for (const LineBlock& block : sorted.blocks)
+    if (block.first != block.second) lines.push_back(block);
+  assignOwnLines(std::move(sorted.text), std::move(lines), sorted.rows);
+  gathered.lines = std::move(sorted.blocks);
+  gathered.rows = sorted.rows;
+  gathered.byFirstByte = true;
+  return gathered;
+}
+
 RowSet::GatheredRows RowSet::gatherLinesInOrder() {
-  if (sortsByFirstByte()) {
-    FirstByteLines sorted;
-    if (sortLinesByFirstByte(blocks_, sorted)) {
-      for (const auto& [begin, end] : blocks_) discardPages(begin, end);
-      blocks_.clear();
-      for (const LineBlock& block : sorted.blocks)
-        if (block.first != block.second) blocks_.push_back(block);
-      ownText_ = std::move(sorted.text);
-      GatheredRows gathered;
-      gathered.lines = std::move(sorted.blocks);
-      gathered.rows = sorted.rows;
-      gathered.byFirstByte = true;
-      return gathered;
-    }
-  }
+  GatheredRows gathered = sortLinesByFirstByte();
+  if (gathered.byFirstByte) return gathered;
   ordered(RowTexts::kGatherInOrder);
   return releaseListKeepingLines();
 }

@@ -278,7 +278,8 @@ class RowSet {
   // The number of distinct rows.
   std::size_t size() { return isView() ? view_.count : ordered().size(); }
   // About how many bytes the texts of the distinct rows take, a '\n' after each, judged from a
-  // few hundred rows spread over the list. Lists the set.
+  // few hundred rows spread over the list. Lists the set, or sorts it by first byte where it can
+  // (see sortLinesByFirstByte).
   std::size_t estimatedTextBytes();
 
   // For an ordered set whose texts were gathered: the blocks of lines that hold its rows, each
@@ -307,10 +308,15 @@ class RowSet {
   // Gives the list back when canReleaseList() and the texts were gathered, and returns their
   // lines; returns no lines, and keeps the list, for any other set.
   GatheredRows releaseListKeepingLines();
-  // Gathers the texts of a set of lines in row order without keeping a list (a large set of
-  // lines nothing was handed yet is sorted by first byte, see first_byte_sort.h), and returns
-  // their lines; the set lists them again, without a sort, when it must. Any other set is listed
-  // with its texts gathered, and then does what releaseListKeepingLines does.
+  // For a large set of lines nothing was handed yet: sorts the rows by first byte into a buffer
+  // of the set's own (see first_byte_sort.h) without making a list, and returns their lines; the
+  // set then holds its rows as those lines in row order (as after assignOwnLines) and makes a
+  // list of them, without a sort, only when something needs one. Returns no lines, and changes
+  // nothing, for any other set or when the rows cannot be sorted that way.
+  GatheredRows sortLinesByFirstByte();
+  // Gathers the texts of a set in row order without keeping a list: sortLinesByFirstByte where
+  // it can, else the set is listed with its texts gathered and then does what
+  // releaseListKeepingLines does.
   GatheredRows gatherLinesInOrder();
   // For a large set of lines nothing was handed yet: sorts the rows by first byte a few regions
   // at a time and calls visit(region, lines) for each (see visitLinesByFirstByte), leaving the

@@ -244,4 +244,25 @@ TEST(LargeEchoTest, AMinusOfTablesSortedByFirstByteKeepsEveryRowOnce) {
   }
 }
 
+// A large input table whose rows start with many different bytes, shown as it is, is sorted by
+// first byte and written from its sorted lines: both outputs must hold every row once, in order,
+// its repeats and the rows that came in out of order included.
+TEST(LargeEchoTest, ALargeTableSortedByFirstByteIsWrittenInOrder) {
+  constexpr int kRows = 300000;
+  const std::string firsts = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz~";
+  std::set<std::string> rows;
+  std::string input = "R\n\nR(a text,b text)\n";
+  for (int i = 0; i < kRows; ++i) {
+    std::string text(1, firsts[static_cast<std::size_t>(i * 11) % firsts.size()]);
+    text += std::to_string(7000000 - 13 * (i % 250000));
+    text += ",row";
+    text += std::to_string(i % 1000);
+    rows.insert(text);
+    input += text + "\n";
+  }
+  std::string result = "R(a text,b text)\n";
+  for (const std::string& text : rows) result += text + "\n";
+  expectResultInBothOutputs(input, result);
+}
+
 }  // namespace
