@@ -86,22 +86,39 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
   // pass over each, and the passes to come read memory in order.
   RowSet& first = sources.first->rows;
   RowSet& second = sources.second->rows;
-  const RowVector& a = first.ordered(RowTexts::kGatherInOrder);
   if (form == UnionResult::kMergeOnly) {
-    second.ordered(RowTexts::kGatherInOrder);
+    first.ordered(RowTexts::kSortByFirstByte);
+    second.ordered(RowTexts::kSortByFirstByte);
     result.rows.assignMerge(first, second);
     catalog.addTable(std::move(result));
     return name;
   }
-  // A first side whose texts now lie in order in a buffer of its own is merged from there, and
-  // its list is given back before the second side is listed: the second side's list, and then the
-  // merged list, take memory just freed instead of fresh memory, which on a large table costs far
-  // more to touch. The set makes its list again, without a sort, if it is listed later.
-  std::size_t aSize = a.size();
-  std::size_t aHalf = aSize / 2;
-  RowEntry aMiddle = aSize > 0 ? a[aHalf] : RowEntry();
+  // A first side that is a large input table is sorted by first byte without a list (see
+  // RowSet::sortLinesByFirstByte) and merged from its sorted lines. Any other first side is
+  // listed with its texts gathered; a large one is merged from its gathered lines, and its list
+  // is given back before the second side is listed. Either way the second side's list, and then
+  // the merged list, take memory just freed instead of fresh memory, which on a large table costs
+  // far more to touch. The set makes its list again, without a sort, if it is listed later.
   RowSet::GatheredRows gathered;
-  if (&first != &second && aSize >= kTwoThreadRows) gathered = first.releaseListKeepingLines();
+  if (&first != &second) gathered = first.sortLinesByFirstByte();
+  const RowVector* aList = nullptr;
+  std::size_t aSize = 0;
+  RowEntry aMiddle = RowEntry();
+  if (gathered.byFirstByte) {
+    aSize = gathered.rows;
+    aMiddle = RowEntry(gathered.middle);
+    // The sorted lines lie in one stretch: its halves.
+    gathered.lines = {LineBlock(gathered.lines.front().first, gathered.middle),
+                      LineBlock(gathered.middle, gathered.lines.back().second)};
+    gathered.halves = true;
+  } else {
+    const RowVector& a = first.ordered(RowTexts::kGatherInOrder);
+    aSize = a.size();
+    if (aSize > 0) aMiddle = a[aSize / 2];
+    if (&first != &second && aSize >= kTwoThreadRows) gathered = first.releaseListKeepingLines();
+    if (gathered.lines.empty()) aList = &a;
+  }
+  std::size_t aHalf = aSize / 2;
   std::vector<LineBlock>& aLines = gathered.lines;
   const RowVector& b = second.ordered(RowTexts::kGatherInOrder);
   // The list is sized for both sides, left unwritten (see large_allocator.h), and cut to what
@@ -110,7 +127,7 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
   bool twoThreads =
       aSize > 0 && merged.size() >= kTwoThreadRows && std::thread::hardware_concurrency() >= 2;
   RowEntry* end;
-  if (!aLines.empty()) {
+  if (aList == nullptr) {
     if (twoThreads && gathered.halves) {
       end = mergeInTwo(LineSide({aLines[0]}), LineSide({aLines[1]}), aHalf, aMiddle, b,
                        merged.data());
@@ -119,10 +136,10 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
     }
   } else if (twoThreads) {
     // Writing a long list into fresh memory and comparing on the way is shared by two threads.
-    end = mergeInTwo(ListSide(a, 0, aHalf), ListSide(a, aHalf, aSize), aHalf, aMiddle, b,
+    end = mergeInTwo(ListSide(*aList, 0, aHalf), ListSide(*aList, aHalf, aSize), aHalf, aMiddle, b,
                      merged.data());
   } else {
-    end = mergeInto(ListSide(a, 0, aSize), b, 0, b.size(), merged.data());
+    end = mergeInto(ListSide(*aList, 0, aSize), b, 0, b.size(), merged.data());
   }
   merged.resize(static_cast<std::size_t>(end - merged.data()));
   result.rows.assignOrdered(std::move(merged));

@@ -197,13 +197,20 @@ bool sortLinesByFirstByte(const std::vector<LineBlock>& lines, FirstByteLines& s
     return false;
   }
   result.blocks.resize(kFirstByteRegions);
-  std::array<std::size_t, kFirstByteRegions> rows{};
   sortRegions(parts, layout, 0, kFirstByteRegions, result.text.get(), rooms,
-              [&](std::size_t region, LineBlock block, std::size_t regionRows) {
+              [&](std::size_t region, LineBlock block, std::size_t rows) {
                 result.blocks[region] = block;
-                rows[region] = regionRows;
+                result.regionRows[region] = rows;
               });
-  for (std::size_t regionRows : rows) result.rows += regionRows;
+  for (std::size_t rows : result.regionRows) result.rows += rows;
+  // Repeated rows leave room at the end of their regions: the regions move down to close it.
+  char* to = result.text.get();
+  for (LineBlock& block : result.blocks) {
+    auto size = static_cast<std::size_t>(block.second - block.first);
+    std::memmove(to, block.first, size);
+    block = LineBlock(to, to + size);
+    to += size;
+  }
   sorted = std::move(result);
   return true;
 }

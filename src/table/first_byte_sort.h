@@ -9,6 +9,7 @@
 // table in row order.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -25,10 +26,12 @@ inline constexpr std::size_t kFirstByteRegions = 256;
 
 struct FirstByteLines {
   LargeBuffer text;
-  // kFirstByteRegions blocks of lines in `text`: block k holds, in row order, each once, the rows
-  // whose first byte is k. Many are empty.
+  // kFirstByteRegions blocks of lines in `text`, one after the other from its start: block k
+  // holds, in row order, each once, the rows whose first byte is k. Many are empty.
   std::vector<LineBlock> blocks;
   std::size_t rows = 0;
+  // The number of rows in each block.
+  std::array<std::size_t, kFirstByteRegions> regionRows{};
 };
 
 // Sorts the rows of `lines` (blocks of lines, each line ending with '\n') into `sorted`. Returns

@@ -41,15 +41,26 @@ void RowSet::normalize(RowTexts texts) {
     assignOrdered(std::move(rows));
     return;
   }
+  // A large input table whose texts are to be gathered is sorted by first byte instead, and
+  // listed from its sorted lines, like gathered texts: the list can then be given back and made
+  // again from them.
+  bool sorted = false;
+  if (texts == RowTexts::kSortByFirstByte && sortLinesByFirstByte().byFirstByte) {
+    blocks_ = std::move(view_.lines);
+    view_ = View();
+    sorted = true;
+  }
   if (!blocks_.empty()) listBlocks();
   // Rows that arrive in order (a sorted input file) need no sort.
-  bool sorted = true;
-  for (std::size_t i = 1; i < rows_.size() && sorted; ++i)
-    sorted = entryLess(rows_[i - 1], rows_[i]);
+  if (!sorted) {
+    sorted = true;
+    for (std::size_t i = 1; i < rows_.size() && sorted; ++i)
+      sorted = entryLess(rows_[i - 1], rows_[i]);
+  }
   if (!sorted) sortUniqueRows(rows_);
   ordered_ = true;
   // Own texts are already in row order: they were gathered, or sorted by first byte.
-  if (texts == RowTexts::kGatherInOrder && !listedLines_.empty() && !linesHandedOut_ &&
+  if (texts != RowTexts::kLeaveInPlace && !listedLines_.empty() && !linesHandedOut_ &&
       ownText_ == nullptr)
     gatherTexts();
   // From now on entries of the list may be copied anywhere (a select's list, a merge): the
@@ -264,10 +275,16 @@ RowSet::GatheredRows RowSet::releaseListKeepingLines() {
   GatheredRows gathered;
   if (!canReleaseList()) return gathered;
   gathered.lines = gatheredLines();
-  if (gathered.lines.empty()) return gathered;
+  if (gathered.lines.empty() || rows_.empty()) return GatheredRows();
   gathered.rows = rows_.size();
-  gathered.halves =
-      gathered.lines.size() == 2 && gathered.lines[1].first == rows_[rows_.size() / 2].row;
+  Row middle = rows_[rows_.size() / 2].row;
+  if (gathered.lines.size() == 1) {
+    // One block of lines (texts gathered on one thread, or sorted by first byte) is cut in two
+    // at the middle row, as a gather on two threads leaves them.
+    LineBlock whole = gathered.lines[0];
+    gathered.lines = {LineBlock(whole.first, middle), LineBlock(middle, whole.second)};
+  }
+  gathered.halves = gathered.lines.size() == 2 && gathered.lines[1].first == middle;
   releaseList();
   return gathered;
 }
@@ -286,13 +303,22 @@ RowSet::GatheredRows RowSet::sortLinesByFirstByte() {
   FirstByteLines sorted;
   if (!sortsByFirstByte() || !::sortLinesByFirstByte(blocks_, sorted)) return gathered;
   for (const auto& [begin, end] : blocks_) discardPages(begin, end);
-  std::vector<LineBlock> lines;
-  for (const LineBlock& block : sorted.blocks)
-    if (block.first != block.second) lines.push_back(block);
+  // The regions lie one after the other: one block of lines.
+  std::vector<LineBlock> lines{LineBlock(sorted.blocks.front().first, sorted.blocks.back().second)};
   assignOwnLines(std::move(sorted.text), std::move(lines), sorted.rows);
-  gathered.lines = std::move(sorted.blocks);
   gathered.rows = sorted.rows;
   gathered.byFirstByte = true;
+  std::size_t before = 0;  // rows in the blocks before `region`
+  for (std::size_t region = 0; region < kFirstByteRegions; ++region) {
+    if (before + sorted.regionRows[region] > sorted.rows / 2) {
+      Row row = sorted.blocks[region].first;
+      for (; before < sorted.rows / 2; ++before) row += rowLength(row) + 1;
+      gathered.middle = row;
+      break;
+    }
+    before += sorted.regionRows[region];
+  }
+  gathered.lines = std::move(sorted.blocks);
   return gathered;
 }
 

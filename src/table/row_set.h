@@ -167,8 +167,11 @@ class RowSlice {
   std::vector<LineBlock> blocks_;
 };
 
-// Whether listing a set made from lines gathers the row texts in row order (see RowSet).
-enum class RowTexts { kLeaveInPlace, kGatherInOrder };
+// Whether listing a set made from lines gathers the row texts in row order (see RowSet), and
+// whether a large input table may be sorted by first byte to that end (see
+// RowSet::sortLinesByFirstByte): faster, but its sorted lines and its list are then both fresh
+// memory, where a gather can take memory another list just gave back.
+enum class RowTexts { kLeaveInPlace, kGatherInOrder, kSortByFirstByte };
 
 class RowSet {
  public:
@@ -297,13 +300,16 @@ class RowSet {
 
   // The lines of an ordered set whose texts were gathered (see gatheredLines), for reading its
   // rows without a list: `halves` when they are two blocks, the first `rows` / 2 rows and the
-  // rest, as a gather on two threads leaves them; `byFirstByte` when they are one block per
-  // first byte (see first_byte_sort.h).
+  // rest (as a gather on two threads leaves them, and as releaseListKeepingLines cuts one
+  // block); `byFirstByte` when they are one block per first byte (see first_byte_sort.h).
   struct GatheredRows {
     std::vector<LineBlock> lines;
     std::size_t rows = 0;
     bool halves = false;
     bool byFirstByte = false;
+    // When byFirstByte, the blocks lie one after the other, and this is the row `rows` / 2 rows
+    // after the first.
+    Row middle = nullptr;
   };
   // Gives the list back when canReleaseList() and the texts were gathered, and returns their
   // lines; returns no lines, and keeps the list, for any other set.

@@ -203,29 +203,43 @@ TEST(LargeEchoTest, TheRowsAMinusKeepsAreWrittenWhole) {
   }
 }
 
-// Two input tables of several MiB whose rows start with many different bytes are sorted by first
-// byte, B a few regions at a time, and each region of A is walked against B's: as the query's
-// last call the kept lines move down within A's regions; when A is read again they are copied to
-// room of their own, and A keeps its rows. Both outputs must hold every kept row once, in order.
-TEST(LargeEchoTest, AMinusOfTablesSortedByFirstByteKeepsEveryRowOnce) {
-  constexpr int kRows = 400000;
-  const std::string firsts = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  auto row = [&firsts](int i) {
+// Two input tables of several MiB whose rows start with many different bytes and have different
+// lengths: R holds rows 0 .. kRows - 1, S every third of them and as many rows that R lacks,
+// some of them twice.
+struct SpreadTables {
+  static constexpr int kRows = 400000;
+  static std::string row(int i) {
+    const std::string firsts = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     std::string text(1, firsts[static_cast<std::size_t>(i * 7) % firsts.size()]);
     text += std::to_string(5000000 - 3 * i);
     text += ',';
-    text += std::to_string(i % 5);
+    text += std::to_string(i % 5 * 1001 % 97);
     return text;
-  };
-  std::string tables = "R(a text,b text)\n";
-  for (int i = 0; i < kRows; ++i) tables += row(i) + "\n";
-  // B holds every third row of A and as many rows that A lacks, some of them twice.
-  tables += "\nS(a text,b text)\n";
-  for (int i = 0; i < kRows; ++i) {
-    if (i % 3 == 0) tables += row(i) + "\n";
-    tables += row(kRows + i) + "\n";
-    if (i % 9 == 0) tables += row(kRows + i) + "\n";
   }
+  static std::string input() {
+    std::string tables = "R(a text,b text)\n";
+    for (int i = 0; i < kRows; ++i) tables += row(i) + "\n";
+    tables += "\nS(a text,b text)\n";
+    for (int i = 0; i < kRows; ++i) {
+      if (i % 3 == 0) tables += row(i) + "\n";
+      tables += row(kRows + i) + "\n";
+      if (i % 9 == 0) tables += row(kRows + i) + "\n";
+    }
+    return tables;
+  }
+  static std::string table(const char* name, const std::set<std::string>& rows) {
+    std::string text = std::string(name) + "(a text,b text)\n";
+    for (const std::string& row : rows) text += row + "\n";
+    return text;
+  }
+};
+
+// Both tables are sorted by first byte, S a few regions at a time, and each region of R is
+// walked against S's: as the query's last call the kept lines move down within R's regions; when
+// R is read again they are copied to room of their own, and R keeps its rows. Both outputs must
+// hold every kept row once, in order.
+TEST(LargeEchoTest, AMinusOfTablesSortedByFirstByteKeepsEveryRowOnce) {
+  std::string tables = SpreadTables::input();
   struct Case {
     const char* query;
     const char* resultName;
@@ -235,12 +249,27 @@ TEST(LargeEchoTest, AMinusOfTablesSortedByFirstByteKeepsEveryRowOnce) {
   for (const Case& c :
        {Case{"minus(R,S)", "tabl_1", false}, Case{"minus(R,minus(R,S))", "tabl_2", true}}) {
     std::set<std::string> kept;
-    for (int i = 0; i < kRows; ++i)
-      if ((i % 3 == 0) == c.keepsRowsOfS) kept.insert(row(i));
-    std::string result = std::string(c.resultName) + "(a text,b text)\n";
-    for (const std::string& text : kept) result += text + "\n";
+    for (int i = 0; i < SpreadTables::kRows; ++i)
+      if ((i % 3 == 0) == c.keepsRowsOfS) kept.insert(SpreadTables::row(i));
     SCOPED_TRACE(c.query);
-    expectResultInBothOutputs(std::string(c.query) + "\n\n" + tables, result);
+    expectResultInBothOutputs(std::string(c.query) + "\n\n" + tables,
+                              SpreadTables::table(c.resultName, kept));
+  }
+}
+
+// A union of the two is shown as a merge of both lists, each made from its table's lines sorted
+// by first byte; inside another call, R's sorted lines are merged, in two halves on two threads,
+// with the other side's list: with the rows of S that R lacks, no row is in both halves' merges
+// twice, and each half's merge fills its part of the merged list exactly. Both outputs must hold
+// every row of either table once, in order.
+TEST(LargeEchoTest, AUnionOfTablesSortedByFirstByteKeepsEveryRowOnce) {
+  std::string tables = SpreadTables::input();
+  std::set<std::string> rows;
+  for (int i = 0; i < 2 * SpreadTables::kRows; ++i) rows.insert(SpreadTables::row(i));
+  for (const char* query : {"union(R,S)", "project(union(R,minus(S,R)),a,b)"}) {
+    SCOPED_TRACE(query);
+    expectResultInBothOutputs(std::string(query) + "\n\n" + tables,
+                              SpreadTables::table(query[0] == 'u' ? "tabl_1" : "tabl_3", rows));
   }
 }
 

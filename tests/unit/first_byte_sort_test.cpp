@@ -72,13 +72,22 @@ TEST(FirstByteSortTest, SortsEveryRowOnceRegionByRegion) {
   FirstByteLines sorted;
   ASSERT_TRUE(sortLinesByFirstByte(input.lines(), sorted));
   ASSERT_EQ(sorted.blocks.size(), kFirstByteRegions);
+  // The blocks lie one after the other from the start of the text.
+  const char* next = sorted.text.get();
   std::string text;
+  std::size_t rows = 0;
   for (std::size_t region = 0; region < kFirstByteRegions; ++region) {
+    const auto& [begin, end] = sorted.blocks[region];
+    EXPECT_EQ(begin, next);
+    next = end;
     expectRegion(region, sorted.blocks[region]);
-    text.append(sorted.blocks[region].first, sorted.blocks[region].second);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(begin, end, '\n')), sorted.regionRows[region]);
+    rows += sorted.regionRows[region];
+    text.append(begin, end);
   }
   EXPECT_TRUE(text == joined(input.rows));
   EXPECT_EQ(sorted.rows, input.rows.size());
+  EXPECT_EQ(rows, sorted.rows);
 }
 
 TEST(FirstByteSortTest, VisitsEveryRegionOnceWithItsSortedRows) {
