@@ -114,7 +114,6 @@ std::string project(TableCatalog& catalog, std::string arguments) {
   Table result = makeDerivedTable(name, std::move(columns), std::move(types));
   std::size_t needed = *std::max_element(selection.begin(), selection.end()) + 1;
   RowVector projected;
-  projected.reserve(source.rows.sizeBound());
   Row shortRow = nullptr;  // the first row in row order that lacks a selected value
   std::size_t missingColumn = 0;
   TextArena& arena = catalog.arena();
@@ -122,7 +121,12 @@ std::string project(TableCatalog& catalog, std::string arguments) {
   // columns then gives rows in the order of those.
   std::size_t leading = orderedLeadingColumns(selection);
   bool inRuns = source.rows.isOrdered() && leading > 0;
+  if (inRuns) projected.reserve(source.rows.sizeBound());
   RunOrderer runs(projected);
+  // Rows of a source in no order are written one after the other into the arena, and handed
+  // over as the blocks of lines they make there, like an input table's rows: a large result can
+  // then be sorted by first byte (see first_byte_sort.h) instead of as a list.
+  std::vector<LineBlock> lines;
   source.rows.forEachRowWithValues(
       needed, [&](std::string_view text, const std::string_view* values, std::size_t found) {
         if (found < needed) {
@@ -148,8 +152,10 @@ std::string project(TableCatalog& catalog, std::string arguments) {
         *written = '\n';
         if (inRuns) {
           runs.add(row, leadLength);
+        } else if (!lines.empty() && lines.back().second == row) {
+          lines.back().second = written + 1;
         } else {
-          projected.emplace_back(row);
+          lines.emplace_back(row, written + 1);
         }
       });
   if (shortRow != nullptr) {
@@ -165,7 +171,7 @@ std::string project(TableCatalog& catalog, std::string arguments) {
     runs.finish();
     result.rows.assignOrdered(std::move(projected));
   } else {
-    result.rows.assignUnordered(std::move(projected));
+    for (const auto& [begin, end] : lines) result.rows.insertLines(begin, end);
   }
   catalog.addTable(std::move(result));
   return name;

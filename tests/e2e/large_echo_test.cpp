@@ -273,6 +273,24 @@ TEST(LargeEchoTest, AUnionOfTablesSortedByFirstByteKeepsEveryRowOnce) {
   }
 }
 
+// A projection of a large table in no order writes its rows one after the other and keeps them
+// as blocks of lines; shown, they are sorted by first byte like an input table's. Both outputs
+// must hold every projected row once, in order, the values of S's repeated rows included.
+TEST(LargeEchoTest, AProjectionSortedByFirstByteKeepsEveryRowOnce) {
+  std::set<std::string> values;
+  auto addValue = [&values](int i) {
+    std::string row = SpreadTables::row(i);
+    values.insert(row.substr(0, row.find(',')));
+  };
+  for (int i = 0; i < SpreadTables::kRows; ++i) {
+    if (i % 3 == 0) addValue(i);
+    addValue(SpreadTables::kRows + i);
+  }
+  std::string result = "tabl_1(a text)\n";
+  for (const std::string& value : values) result += value + "\n";
+  expectResultInBothOutputs("project(S,a)\n\n" + SpreadTables::input(), result);
+}
+
 // A large input table whose rows start with many different bytes, shown as it is, is sorted by
 // first byte and written from its sorted lines: both outputs must hold every row once, in order,
 // its repeats and the rows that came in out of order included.
