@@ -7,6 +7,7 @@
 #include <new>
 #include <thread>
 
+#include "table/line_scan.h"
 #include "table/row.h"
 #include "table/row_sort.h"
 #include "table/side_by_side.h"
@@ -59,13 +60,11 @@ struct RegionCounts {
 RegionCounts countLines(const std::vector<LineBlock>& part) {
   RegionCounts counts;
   for (const auto& [begin, end] : part) {
-    for (const char* line = begin; line != end;) {
-      std::size_t size = rowLength(line) + 1;
+    forEachLine(begin, end, [&counts](const char* line, std::size_t size) {
       std::size_t region = regionOf(line);
       counts.bytes[region] += size;
       ++counts.rows[region];
-      line += size;
-    }
+    });
   }
   return counts;
 }
@@ -101,16 +100,14 @@ bool planRegions(const Parts& parts, Layout& layout) {
 void copyToRegions(const std::vector<LineBlock>& part, std::array<char*, kFirstByteRegions> at,
                    std::size_t first, std::size_t end) {
   for (const auto& [begin, blockEnd] : part) {
-    for (const char* line = begin; line != blockEnd;) {
-      std::size_t size = rowLength(line) + 1;
+    forEachLine(begin, blockEnd, [&](const char* line, std::size_t size) {
       std::size_t region = regionOf(line);
       if (region - first < end - first) {
         char*& to = at[region];
         std::memcpy(to, line, size);
         to += size;
       }
-      line += size;
-    }
+    });
   }
 }
 
@@ -137,8 +134,7 @@ std::vector<RegionRoom> makeRooms(const Layout& layout) {
 // at `begin`; counts them in `rows`.
 char* sortRegion(char* begin, char* end, RegionRoom& room, std::size_t& rows) {
   RowEntry* listed = room.entries.data();
-  for (const char* line = begin; line != end; line += rowLength(line) + 1)
-    *listed++ = RowEntry(line);
+  forEachLine(begin, end, [&listed](const char* line, std::size_t) { *listed++ = RowEntry(line); });
   RowEntry* kept = sortUniqueRange(room.entries.data(), listed, room.scratch);
   char* out = room.text.get();
   for (const RowEntry* entry = room.entries.data(); entry != kept; ++entry) {

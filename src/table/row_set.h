@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "table/line_scan.h"
 #include "table/line_side.h"
 #include "table/merged_lists.h"
 #include "table/row.h"
@@ -106,11 +107,9 @@ class RowSlice {
   void forEachRow(Visit&& visit) const {
     forEachListed([&](std::size_t, const RowEntry& entry) { visit(rowText(entry.row)); });
     for (const auto& [begin, end] : blocks_) {
-      for (const char* line = begin; line != end;) {
-        const char* feed = static_cast<const char*>(std::memchr(line, '\n', end - line));
-        visit(std::string_view(line, static_cast<std::size_t>(feed - line)));
-        line = feed + 1;
-      }
+      forEachLine(begin, end, [&visit](const char* line, std::size_t size) {
+        visit(std::string_view(line, size - 1));
+      });
     }
   }
 
