@@ -66,9 +66,9 @@ std::size_t keepEntriesBLacks(ForEachEntry&& forEachEntry, ListedSide b, RowBits
   return count;
 }
 
-// Copies the line of every row of `a` that B lacks, in order, to `out`, counts them in `count`
-// and returns the end of what it wrote. Every row of B before where `b` starts must sort before
-// every row of `a`.
+// Copies the line of every row of `a` that B lacks, in order, to `out`, sets `count` to their
+// number and returns the end of what it wrote. Every row of B before where `b` starts must sort
+// before every row of `a`.
 template <typename BSide>
 char* copyLinesBLacks(LineSide a, BSide b, char* out, std::size_t& count) {
   // Counted here, not in `count`: another thread's count may share its cache line.

@@ -41,9 +41,8 @@ void RowSet::normalize(RowTexts texts) {
     assignOrdered(std::move(rows));
     return;
   }
-  // A large input table whose texts are to be gathered is sorted by first byte instead, and
-  // listed from its sorted lines, like gathered texts: the list can then be given back and made
-  // again from them.
+  // A large input table that may be sorted by first byte is listed from its sorted lines, like
+  // gathered texts: the list can then be given back and made again from them.
   bool sorted = false;
   if (texts == RowTexts::kSortByFirstByte && sortLinesByFirstByte().byFirstByte) {
     blocks_ = std::move(view_.lines);
