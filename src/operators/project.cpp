@@ -31,52 +31,96 @@ std::size_t orderedLeadingColumns(const std::vector<std::size_t>& selection) {
   return leading < selection.size() ? leading : 0;
 }
 
-// Collects rows that arrive in the order of their first `leading` values and puts them into
-// row order without repeats as they come: only each run of rows sharing those values is sorted,
-// once the next run begins.
-class RunOrderer {
+// Keeps rows written one after the other into the arena as the blocks of lines they make there.
+// Rows that arrive in the order of their first `leading` values end up in row order without
+// repeats: only each run of rows sharing those values is put in order, once the next run begins,
+// and written back over its own lines.
+class LineCollector {
  public:
-  explicit RunOrderer(RowVector& rows) : rows_(rows) {}
+  explicit LineCollector(TextArena& arena) : arena_(arena) {}
 
-  // Adds a row whose leading values, a "," after each, are its first `leadLength` bytes.
-  void add(Row row, std::size_t leadLength) {
-    if (rows_.size() > runStart_ &&
-        (leadLength != runLead_ || std::memcmp(row, rows_[runStart_].row, leadLength) != 0))
-      closeRun();
-    if (rows_.size() == runStart_) runLead_ = leadLength;
-    rows_.emplace_back(row);
+  // Adds the row written at [row, end), its '\n' last.
+  void add(Row row, const char* end) {
+    if (!lines_.empty() && lines_.back().second == row) {
+      lines_.back().second = end;
+    } else {
+      lines_.emplace_back(row, end);
+    }
+    ++count_;
   }
 
-  void finish() { closeRun(); }
+  // The same for rows in the order of their leading values, which, a "," after each, are the
+  // row's first `leadLength` bytes.
+  void addInRuns(Row row, const char* end, std::size_t leadLength) {
+    if (!run_.empty() &&
+        (leadLength != runLead_ || std::memcmp(row, run_.front(), leadLength) != 0))
+      closeRun();
+    if (run_.empty()) runLead_ = leadLength;
+    add(row, end);
+    if (run_.empty()) runBlock_ = lines_.size() - 1;
+    run_.push_back(row);
+  }
+
+  // The blocks of lines, and the number of rows they hold.
+  std::vector<LineBlock> finish(std::size_t& count) {
+    closeRun();
+    count = count_;
+    return std::move(lines_);
+  }
 
  private:
   void closeRun() {
-    auto begin = rows_.begin() + static_cast<std::ptrdiff_t>(runStart_);
-    if (rows_.end() - begin > 1) {
-      // The rows of a run share their first runLead_ bytes, and so, mostly, their keys: they are
-      // ordered by what follows, keyed on the eight bytes after the shared ones, and get their
-      // own keys back once the run is in order.
-      std::size_t lead = runLead_;
-      for (auto entry = begin; entry != rows_.end(); ++entry)
-        entry->key = rowKey(entry->row + lead);
-      auto tailOrder = [lead](const RowEntry& a, const RowEntry& b) {
-        if (a.key != b.key) return a.key < b.key ? -1 : 1;
-        return compareRows(a.row + lead, b.row + lead);
-      };
-      std::sort(begin, rows_.end(),
-                [&](const RowEntry& a, const RowEntry& b) { return tailOrder(a, b) < 0; });
-      auto last = std::unique(begin, rows_.end(), [&](const RowEntry& a, const RowEntry& b) {
-        return tailOrder(a, b) == 0;
-      });
-      rows_.erase(last, rows_.end());
-      for (auto entry = begin; entry != rows_.end(); ++entry) entry->key = rowKey(entry->row);
-    }
-    runStart_ = rows_.size();
+    if (run_.size() > 1) orderRun();
+    run_.clear();
   }
 
-  RowVector& rows_;
-  std::size_t runStart_ = 0;  // where the open run begins
-  std::size_t runLead_ = 0;   // the length of its leading values
+  // Puts the open run's rows in order without repeats, where they lie.
+  void orderRun() {
+    // The rows of a run share their first runLead_ bytes, and so, mostly, their keys: they are
+    // ordered by what follows, keyed on the eight bytes after the shared ones.
+    std::size_t lead = runLead_;
+    entries_.clear();
+    for (Row row : run_) {
+      entries_.emplace_back();
+      entries_.back().key = rowKey(row + lead);
+      entries_.back().row = row;
+    }
+    auto tailOrder = [lead](const RowEntry& a, const RowEntry& b) {
+      if (a.key != b.key) return a.key < b.key ? -1 : 1;
+      return compareRows(a.row + lead, b.row + lead);
+    };
+    std::sort(entries_.begin(), entries_.end(),
+              [&](const RowEntry& a, const RowEntry& b) { return tailOrder(a, b) < 0; });
+    auto last =
+        std::unique(entries_.begin(), entries_.end(),
+                    [&](const RowEntry& a, const RowEntry& b) { return tailOrder(a, b) == 0; });
+    count_ -= static_cast<std::size_t>(entries_.end() - last);
+    ordered_.clear();
+    for (auto entry = entries_.begin(); entry != last; ++entry)
+      ordered_.append(entry->row, rowLength(entry->row) + 1);
+    // The run's lines start at its first row and end with the lines. Within one block of the
+    // arena they are written over in order; a run that reaches into a later chunk of the arena
+    // is cut from the blocks and written anew.
+    char* start = const_cast<char*>(run_.front());
+    if (runBlock_ + 1 != lines_.size()) {
+      lines_.resize(runBlock_ + 1);
+      lines_.back().second = start;
+      if (lines_.back().first == start) lines_.pop_back();
+      start = arena_.allocate(ordered_.size());
+      lines_.emplace_back(start, start);
+    }
+    std::memcpy(start, ordered_.data(), ordered_.size());
+    lines_.back().second = start + ordered_.size();
+  }
+
+  TextArena& arena_;
+  std::vector<LineBlock> lines_;
+  std::size_t count_ = 0;
+  std::vector<Row> run_;      // the open run's rows, as written
+  std::size_t runLead_ = 0;   // the length of their leading values
+  std::size_t runBlock_ = 0;  // the block its first row lies in
+  std::vector<RowEntry> entries_;
+  std::string ordered_;
 };
 
 // Copies a value; values are short, so a plain loop beats a library call up to a point.
@@ -113,7 +157,6 @@ std::string project(TableCatalog& catalog, std::string arguments) {
                           quoted(pieces[0]) + "; " + listColumns(source));
   Table result = makeDerivedTable(name, std::move(columns), std::move(types));
   std::size_t needed = *std::max_element(selection.begin(), selection.end()) + 1;
-  RowVector projected;
   Row shortRow = nullptr;  // the first row in row order that lacks a selected value
   std::size_t missingColumn = 0;
   TextArena& arena = catalog.arena();
@@ -121,12 +164,11 @@ std::string project(TableCatalog& catalog, std::string arguments) {
   // columns then gives rows in the order of those.
   std::size_t leading = orderedLeadingColumns(selection);
   bool inRuns = source.rows.isOrdered() && leading > 0;
-  if (inRuns) projected.reserve(source.rows.sizeBound());
-  RunOrderer runs(projected);
-  // Rows of a source in no order are written one after the other into the arena, and handed
-  // over as the blocks of lines they make there, like an input table's rows: a large result can
-  // then be sorted by first byte (see first_byte_sort.h) instead of as a list.
-  std::vector<LineBlock> lines;
+  // Rows are written one after the other into the arena and kept as the blocks of lines they
+  // make there, not as a list: in row order (own lines, read straight from them), or else like
+  // an input table's rows, so that a large result can be sorted by first byte (see
+  // first_byte_sort.h) instead of as a list.
+  LineCollector lines(arena);
   source.rows.forEachRowWithValues(
       needed, [&](std::string_view text, const std::string_view* values, std::size_t found) {
         if (found < needed) {
@@ -151,11 +193,9 @@ std::string project(TableCatalog& catalog, std::string arguments) {
         }
         *written = '\n';
         if (inRuns) {
-          runs.add(row, leadLength);
-        } else if (!lines.empty() && lines.back().second == row) {
-          lines.back().second = written + 1;
+          lines.addInRuns(row, written + 1, leadLength);
         } else {
-          lines.emplace_back(row, written + 1);
+          lines.add(row, written + 1);
         }
       });
   if (shortRow != nullptr) {
@@ -167,11 +207,13 @@ std::string project(TableCatalog& catalog, std::string arguments) {
                           quoted(source.columns[missingColumn]) + " (column " +
                           std::to_string(missingColumn + 1) + ")");
   }
+  std::size_t count = 0;
+  std::vector<LineBlock> blocks = lines.finish(count);
   if (inRuns) {
-    runs.finish();
-    result.rows.assignOrdered(std::move(projected));
+    // The arena holds the texts: the set owns no buffer of them.
+    result.rows.assignOwnLines(LargeBuffer(), std::move(blocks), count);
   } else {
-    for (const auto& [begin, end] : lines) result.rows.insertLines(begin, end);
+    for (const auto& [begin, end] : blocks) result.rows.insertLines(begin, end);
   }
   catalog.addTable(std::move(result));
   return name;

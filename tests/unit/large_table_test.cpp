@@ -207,6 +207,40 @@ TEST_F(LargeTableTest, ProjectOfAnOrderedSourceMatchesAPlainComputation) {
   }
 }
 
+TEST_F(LargeTableTest, ProjectOrdersLongRunsThatReachIntoTheArenasNextChunk) {
+  // A few source rows lead with "o", then about 40 000 each with "p", "q" and "r": the projected
+  // rows of a run, out of order and repeating, take more than the arena's first chunk, so the
+  // run of "p" starts inside the first chunk and reaches into the next one.
+  std::vector<std::string> rows;
+  std::set<std::string> projected, kept;
+  for (long i = 0; i < 120000; ++i) {
+    std::string a(1, i % 50 == 0 ? 'o' : "pqr"[i % 3]);
+    std::string c = std::to_string(i * 7919 % 20011);
+    std::string row = a;
+    row += ',';
+    row += std::to_string(i);
+    row += ',';
+    row += c;
+    row += ",x";
+    rows.push_back(row);
+    std::string cut = a;
+    cut += ',';
+    cut += c;
+    projected.insert(cut);
+    if (c < "5") kept.insert(cut);
+  }
+  addLines("R(a text,b text,c text,d text)", rows);
+  const std::string source = "minus(R,select(R,false))";
+  EXPECT_EQ(run("project(" + source + ",a,c)"), sorted(projected));
+  EXPECT_EQ(catalog.findLatestTable("tabl_3")->rows.size(), projected.size());
+  // The result read by further operators.
+  std::string projection = "project(" + source + ",a,c)";
+  std::set<std::string> rest;
+  for (const std::string& row : projected)
+    if (!kept.count(row)) rest.insert(row);
+  EXPECT_EQ(run("minus(" + projection + ",select(" + projection + ",LT(c,5)))"), sorted(rest));
+}
+
 TEST_F(LargeTableTest, UnionGathersTextsOnlyOfTablesWhoseLinesNothingHolds) {
   // R's lines are handed to a select first, whose result points into them: R must keep them. S
   // gathers its texts and gives its lines' pages back, but not the page it shares with R.
