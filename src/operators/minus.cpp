@@ -9,6 +9,7 @@
 
 #include "operators/derived_table.h"
 #include "table/first_byte_sort.h"
+#include "table/line_scan.h"
 #include "table/line_side.h"
 #include "table/side_by_side.h"
 
@@ -43,6 +44,54 @@ class LinesSide : public LineSide {
   void fetchAhead() {}
 };
 
+// B's rows in row order from lines that hold them in order, only those a bitmap keeps (all of
+// them without one): a set of its own lines, or a view of one, read without a list.
+class KeptLinesSide {
+ public:
+  // From the first row not before `from`, or from the first row when `from` is null.
+  KeptLinesSide(const ListedRows& rows, const RowEntry* from)
+      : side_(linesFrom(*rows.lines, from, index_)), bits_(rows.bits) {
+    skipUnkept();
+  }
+  bool more() const { return side_.more(); }
+  const RowEntry& entry() const { return side_.entry(); }
+  void next() {
+    side_.next();
+    ++index_;
+    skipUnkept();
+  }
+  void fetchAhead() {}
+
+ private:
+  // The lines from the first row not before `from` on, and in `index` the number of rows before.
+  static std::vector<LineBlock> linesFrom(const std::vector<LineBlock>& lines, const RowEntry* from,
+                                          std::size_t& index) {
+    index = 0;
+    if (from == nullptr) return lines;
+    for (std::size_t block = 0; block < lines.size(); ++block) {
+      const char* at = firstLineNotBefore(lines[block], *from);
+      index += countLineFeeds(lines[block].first, at);
+      if (at == lines[block].second) continue;
+      std::vector<LineBlock> rest(lines.begin() + static_cast<std::ptrdiff_t>(block), lines.end());
+      rest.front().first = at;
+      return rest;
+    }
+    return {};
+  }
+
+  void skipUnkept() {
+    if (bits_ == nullptr) return;
+    while (side_.more() && (bits_[index_ / 64] >> (index_ % 64) & 1) == 0) {
+      side_.next();
+      ++index_;
+    }
+  }
+
+  std::size_t index_ = 0;  // the entry's position in the lines (set by linesFrom: declared first)
+  LineSide side_;
+  const std::uint64_t* bits_;
+};
+
 // Moves B past the rows that sort before `entry` and tells whether the next one is equal to it.
 template <typename BSide>
 bool bHolds(BSide& b, const RowEntry& entry) {
@@ -53,8 +102,8 @@ bool bHolds(BSide& b, const RowEntry& entry) {
 
 // Sets the bit in `kept` of every entry of A that forEachEntry(visit) visits and B lacks, and
 // returns how many. Every row of B before where `b` starts must sort before every entry visited.
-template <typename ForEachEntry>
-std::size_t keepEntriesBLacks(ForEachEntry&& forEachEntry, ListedSide b, RowBits& kept) {
+template <typename ForEachEntry, typename BSide>
+std::size_t keepEntriesBLacks(ForEachEntry&& forEachEntry, BSide b, RowBits& kept) {
   std::size_t count = 0;
   forEachEntry([&](std::size_t i, const RowEntry& entry) {
     b.fetchAhead();
@@ -105,6 +154,36 @@ bool walkRegions(const std::vector<LineBlock>& aLines, const RowSet& b, const ch
   kept = std::move(regions);
   for (std::size_t regionCount : counts) count += regionCount;
   return true;
+}
+
+// Sets the bit in `kept` of every entry that `a` lists and B lacks, and returns how many.
+// bFrom(from) gives B's rows from the first one not before *from, or all of them for null.
+template <typename BFrom>
+std::size_t keepListedBLacks(const RowSet& a, BFrom&& bFrom, RowBits& kept) {
+  ListedRows listed = a.listed();
+  if (listed.bits == nullptr && listed.merge == nullptr && listed.lines == nullptr &&
+      listed.size >= kTwoThreadRows && std::thread::hardware_concurrency() >= 2) {
+    // The texts of B that ties read lie all over memory, and the pass mostly waits for them: a
+    // long list of A is cut in two at a whole word of `kept`, and the second half is walked on
+    // a second thread from where its first entry falls in B.
+    std::size_t half = listed.size / 2 / 64 * 64;
+    auto range = [&listed](std::size_t begin, std::size_t end) {
+      return [&listed, begin, end](auto&& visit) {
+        for (std::size_t i = begin; i < end; ++i) {
+          prefetchAhead(listed.list, end, i);
+          visit(i, listed.list[i]);
+        }
+      };
+    };
+    std::size_t firstCount = 0, secondCount = 0;
+    runSideBySide([&] { firstCount = keepEntriesBLacks(range(0, half), bFrom(nullptr), kept); },
+                  [&] {
+                    secondCount = keepEntriesBLacks(range(half, listed.size),
+                                                    bFrom(&listed.list[half]), kept);
+                  });
+    return firstCount + secondCount;
+  }
+  return keepEntriesBLacks([&a](auto&& visit) { a.forEachListed(visit); }, bFrom(nullptr), kept);
 }
 
 }  // namespace
@@ -196,38 +275,31 @@ std::string minus(TableCatalog& catalog, std::string arguments, FirstSideUse fir
     return name;
   }
 
-  // When B is A, listing B makes A's list.
-  const RowVector& b = bRows.ordered();
+  // B is read straight from its lines when it holds its rows as lines in row order (its own,
+  // or those a view of such a set keeps); any other B is listed. When B is A, listing B makes
+  // A's list.
+  ListedRows bListed = bRows.isOrdered() ? bRows.listed() : ListedRows{nullptr, 0, nullptr};
+  bool bFromLines = bListed.lines != nullptr && bListed.merge == nullptr;
+  const RowVector* bList = bFromLines ? nullptr : &bRows.ordered();
   if (!a.isOrdered()) a.ordered(RowTexts::kGatherInOrder);
-  ListedRows listed = a.listed();
-  RowBits kept((listed.size + 63) / 64, 0);
+  RowBits kept((a.listed().size + 63) / 64, 0);
   std::size_t count = 0;
-  if (listed.bits == nullptr && listed.merge == nullptr && listed.lines == nullptr &&
-      listed.size >= kTwoThreadRows && std::thread::hardware_concurrency() >= 2) {
-    // The texts of B that ties read lie all over memory, and the pass mostly waits for them: a
-    // long list of A is cut in two at a whole word of `kept`, and the second half is walked on
-    // a second thread from where its first entry falls in B.
-    std::size_t half = listed.size / 2 / 64 * 64;
-    auto range = [&listed](std::size_t begin, std::size_t end) {
-      return [&listed, begin, end](auto&& visit) {
-        for (std::size_t i = begin; i < end; ++i) {
-          prefetchAhead(listed.list, end, i);
-          visit(i, listed.list[i]);
-        }
-      };
-    };
-    std::size_t secondStart = static_cast<std::size_t>(
-        std::lower_bound(b.begin(), b.end(), listed.list[half], entryLess) - b.begin());
-    std::size_t firstCount = 0, secondCount = 0;
-    runSideBySide([&] { firstCount = keepEntriesBLacks(range(0, half), ListedSide(b, 0), kept); },
-                  [&] {
-                    secondCount = keepEntriesBLacks(range(half, listed.size),
-                                                    ListedSide(b, secondStart), kept);
-                  });
-    count = firstCount + secondCount;
+  if (bFromLines) {
+    count = keepListedBLacks(
+        a, [&](const RowEntry* from) { return KeptLinesSide(bListed, from); }, kept);
   } else {
-    count =
-        keepEntriesBLacks([&a](auto&& visit) { a.forEachListed(visit); }, ListedSide(b, 0), kept);
+    const RowVector& b = *bList;
+    count = keepListedBLacks(
+        a,
+        [&](const RowEntry* from) {
+          std::size_t start =
+              from == nullptr
+                  ? 0
+                  : static_cast<std::size_t>(
+                        std::lower_bound(b.begin(), b.end(), *from, entryLess) - b.begin());
+          return ListedSide(b, start);
+        },
+        kept);
   }
   result.rows.assignView(a, std::move(kept), count);
   catalog.addTable(std::move(result));

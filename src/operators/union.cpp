@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "operators/derived_table.h"
+#include "table/line_scan.h"
 #include "table/line_side.h"
 #include "table/side_by_side.h"
 
@@ -33,41 +35,67 @@ class ListSide {
   std::size_t end_;
 };
 
-// Merges the rows of side a with entries [j, jEnd) of b, each strictly ascending, into `out`, a
-// row in both once; returns the end of what it wrote.
-template <typename Side>
-RowEntry* mergeInto(Side a, const RowVector& b, std::size_t j, std::size_t jEnd, RowEntry* out) {
-  while (a.more() && j < jEnd) {
-    prefetchAhead(b.data(), jEnd, j);
-    int order = compareEntries(a.entry(), b[j]);
+// The second side of a merge as a list.
+struct ListedSecond {
+  const RowVector& rows;
+  std::size_t size() const { return rows.size(); }
+  ListSide whole() const { return ListSide(rows, 0, rows.size()); }
+  // The rows that sort before `row` and the others; `before` is set to the number of the first.
+  std::pair<ListSide, ListSide> cut(const RowEntry& row, std::size_t& before) const {
+    before = static_cast<std::size_t>(std::lower_bound(rows.begin(), rows.end(), row, entryLess) -
+                                      rows.begin());
+    return {ListSide(rows, 0, before), ListSide(rows, before, rows.size())};
+  }
+};
+
+// The second side of a merge as one block of lines in row order (a table sorted by first byte).
+struct LinesSecond {
+  LineBlock lines;
+  std::size_t rows;
+  std::size_t size() const { return rows; }
+  LineSide whole() const { return LineSide({lines}); }
+  std::pair<LineSide, LineSide> cut(const RowEntry& row, std::size_t& before) const {
+    const char* at = firstLineNotBefore(lines, row);
+    before = countLineFeeds(lines.first, at);
+    return {LineSide({LineBlock(lines.first, at)}), LineSide({LineBlock(at, lines.second)})};
+  }
+};
+
+// Merges the rows of sides a and b, each strictly ascending, into `out`, a row in both once;
+// returns the end of what it wrote.
+template <typename SideA, typename SideB>
+RowEntry* mergeInto(SideA a, SideB b, RowEntry* out) {
+  while (a.more() && b.more()) {
+    int order = compareEntries(a.entry(), b.entry());
     if (order <= 0) {
       *out++ = a.entry();
       a.next();
-      if (order == 0) ++j;
+      if (order == 0) b.next();
     } else {
-      *out++ = b[j++];
+      *out++ = b.entry();
+      b.next();
     }
   }
   for (; a.more(); a.next()) *out++ = a.entry();
-  return std::copy(b.begin() + static_cast<std::ptrdiff_t>(j),
-                   b.begin() + static_cast<std::ptrdiff_t>(jEnd), out);
+  for (; b.more(); b.next()) *out++ = b.entry();
+  return out;
 }
 
 // Merges side a, given as its first `aHalf` rows (aFirst) and the rest (aSecond, whose first row
-// is aMiddle), with b on two threads: aSecond, with the entries of b from the first one not below
+// is aMiddle), with b on two threads: aSecond, with the rows of b from the first one not below
 // aMiddle, goes into the list's far part and is moved down behind the first part's entries.
 // Returns the end of the merged entries.
-template <typename Side>
-RowEntry* mergeInTwo(Side aFirst, Side aSecond, std::size_t aHalf, const RowEntry& aMiddle,
-                     const RowVector& b, RowEntry* out) {
-  std::size_t bHalf = static_cast<std::size_t>(
-      std::lower_bound(b.begin(), b.end(), aMiddle, entryLess) - b.begin());
+template <typename SideA, typename Second>
+RowEntry* mergeInTwo(SideA aFirst, SideA aSecond, std::size_t aHalf, const RowEntry& aMiddle,
+                     const Second& b, RowEntry* out) {
+  std::size_t bHalf = 0;
+  auto [bFirst, bSecond] = b.cut(aMiddle, bHalf);
   RowEntry* secondStart = out + aHalf + bHalf;
   RowEntry* firstEnd = nullptr;
   RowEntry* secondEnd = nullptr;
   runSideBySide(
-      [&] { firstEnd = mergeInto(std::move(aFirst), b, 0, bHalf, out); },
-      [&] { secondEnd = mergeInto(std::move(aSecond), b, bHalf, b.size(), secondStart); });
+      [&] { firstEnd = mergeInto(std::move(aFirst), std::move(bFirst), out); },
+      [&] { secondEnd = mergeInto(std::move(aSecond), std::move(bSecond), secondStart); });
   RowEntry* end = std::move(secondStart, secondEnd, firstEnd);
   // The pages the second part left behind hold nothing now.
   discardPages(reinterpret_cast<const char*>(end), reinterpret_cast<const char*>(secondEnd));
@@ -96,9 +124,10 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
   // A first side that is a large input table is sorted by first byte without a list (see
   // RowSet::sortLinesByFirstByte) and merged from its sorted lines. Any other first side is
   // listed with its texts gathered; a large one is merged from its gathered lines, and its list
-  // is given back before the second side is listed. Either way the second side's list, and then
-  // the merged list, take memory just freed instead of fresh memory, which on a large table costs
-  // far more to touch. The set makes its list again, without a sort, if it is listed later.
+  // is given back before the second side is listed. Either way the second side's list, if it
+  // needs one, and then the merged list, take memory just freed instead of fresh memory, which on
+  // a large table costs far more to touch. The set makes its list again, without a sort, if it is
+  // listed later.
   RowSet::GatheredRows gathered;
   if (&first != &second) gathered = first.sortLinesByFirstByte();
   const RowVector* aList = nullptr;
@@ -120,26 +149,39 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
   }
   std::size_t aHalf = aSize / 2;
   std::vector<LineBlock>& aLines = gathered.lines;
-  const RowVector& b = second.ordered(RowTexts::kGatherInOrder);
   // The list is sized for both sides, left unwritten (see large_allocator.h), and cut to what
   // the merge wrote.
-  RowVector merged(aSize + b.size());
-  bool twoThreads =
-      aSize > 0 && merged.size() >= kTwoThreadRows && std::thread::hardware_concurrency() >= 2;
-  RowEntry* end;
-  if (aList == nullptr) {
-    if (twoThreads && gathered.halves) {
-      end = mergeInTwo(LineSide({aLines[0]}), LineSide({aLines[1]}), aHalf, aMiddle, b,
-                       merged.data());
+  RowVector merged;
+  RowEntry* end = nullptr;
+  auto mergeWith = [&](const auto& b) {
+    merged = RowVector(aSize + b.size());
+    bool twoThreads =
+        aSize > 0 && merged.size() >= kTwoThreadRows && std::thread::hardware_concurrency() >= 2;
+    if (aList == nullptr) {
+      if (twoThreads && gathered.halves) {
+        end = mergeInTwo(LineSide({aLines[0]}), LineSide({aLines[1]}), aHalf, aMiddle, b,
+                         merged.data());
+      } else {
+        end = mergeInto(LineSide(std::move(aLines)), b.whole(), merged.data());
+      }
+    } else if (twoThreads) {
+      // Writing a long list into fresh memory and comparing on the way is shared by two threads.
+      end = mergeInTwo(ListSide(*aList, 0, aHalf), ListSide(*aList, aHalf, aSize), aHalf, aMiddle,
+                       b, merged.data());
     } else {
-      end = mergeInto(LineSide(std::move(aLines)), b, 0, b.size(), merged.data());
+      end = mergeInto(ListSide(*aList, 0, aSize), b.whole(), merged.data());
     }
-  } else if (twoThreads) {
-    // Writing a long list into fresh memory and comparing on the way is shared by two threads.
-    end = mergeInTwo(ListSide(*aList, 0, aHalf), ListSide(*aList, aHalf, aSize), aHalf, aMiddle, b,
-                     merged.data());
+  };
+  // A second side that is a large input table is sorted by first byte too, and merged from its
+  // sorted lines: it never needs a list, and later operators read it from those lines.
+  RowSet::GatheredRows secondLines;
+  if (&first != &second) secondLines = second.sortLinesByFirstByte();
+  if (secondLines.byFirstByte) {
+    mergeWith(
+        LinesSecond{LineBlock(secondLines.lines.front().first, secondLines.lines.back().second),
+                    secondLines.rows});
   } else {
-    end = mergeInto(ListSide(*aList, 0, aSize), b, 0, b.size(), merged.data());
+    mergeWith(ListedSecond{second.ordered(RowTexts::kGatherInOrder)});
   }
   merged.resize(static_cast<std::size_t>(end - merged.data()));
   result.rows.assignOrdered(std::move(merged));

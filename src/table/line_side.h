@@ -43,3 +43,21 @@ class LineSide {
   Row next_ = nullptr;  // the line after the entry's
   RowEntry entry_{};
 };
+
+// The first line of `lines`, whose lines are in row order, whose row does not sort before
+// `row`; the end of `lines` when there is none.
+inline const char* firstLineNotBefore(LineBlock lines, const RowEntry& row) {
+  const char* low = lines.first;
+  const char* high = lines.second;
+  // Both are line starts; a probe between them backs up to the start of its line.
+  while (low < high) {
+    const char* probe = low + (high - low) / 2;
+    while (probe > low && probe[-1] != '\n') --probe;
+    if (entryLess(RowEntry(probe), row)) {
+      low = probe + rowLength(probe) + 1;
+    } else {
+      high = probe;
+    }
+  }
+  return low;
+}

@@ -342,32 +342,6 @@ void RowSet::releaseList() {
   ordered_ = false;
 }
 
-namespace {
-
-// The number of '\n' in [begin, end).
-std::size_t countLineFeeds(const char* begin, const char* end) {
-  std::size_t count = 0;
-  const char* at = begin;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time: each block adds its matches to sixteen byte counters, which are
-  // summed before they can overflow.
-  const __m128i feeds = _mm_set1_epi8('\n');
-  while (end - at >= 16) {
-    std::size_t blocks = std::min<std::size_t>(static_cast<std::size_t>(end - at) / 16, 255);
-    __m128i counters = _mm_setzero_si128();
-    for (std::size_t i = 0; i < blocks; ++i, at += 16) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, feeds));
-    }
-    __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-    count += static_cast<std::size_t>(_mm_extract_epi16(sums, 0) + _mm_extract_epi16(sums, 4));
-  }
-#endif
-  return count + static_cast<std::size_t>(std::count(at, end, '\n'));
-}
-
-}  // namespace
-
 std::size_t RowSlice::sizeBound() const {
   std::size_t bound = size_;
   for (const auto& [begin, end] : blocks_) bound += countLineFeeds(begin, end);

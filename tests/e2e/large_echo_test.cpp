@@ -227,6 +227,12 @@ struct SpreadTables {
     }
     return tables;
   }
+  // A third table, T, of the rows R lacks that S holds: rows kRows .. 2 kRows - 1, each once.
+  static std::string third() {
+    std::string table = "\nT(a text,b text)\n";
+    for (int i = kRows; i < 2 * kRows; ++i) table += row(i) + "\n";
+    return table;
+  }
   static std::string table(const char* name, const std::set<std::string>& rows) {
     std::string text = std::string(name) + "(a text,b text)\n";
     for (const std::string& row : rows) text += row + "\n";
@@ -270,6 +276,50 @@ TEST(LargeEchoTest, AUnionOfTablesSortedByFirstByteKeepsEveryRowOnce) {
     SCOPED_TRACE(query);
     expectResultInBothOutputs(std::string(query) + "\n\n" + tables,
                               SpreadTables::table(query[0] == 'u' ? "tabl_1" : "tabl_3", rows));
+  }
+}
+
+// Inside another call, a union of two large input tables merges both from their lines sorted by
+// first byte, in two halves on two threads, the second table cut where the first's middle row
+// would fall. R and T share no row, so each half's merge fills its part of the merged list
+// exactly. Both outputs must hold every row of either table once, in order.
+TEST(LargeEchoTest, AUnionInsideAQueryMergesBothTablesFromTheirSortedLines) {
+  std::string tables = SpreadTables::input() + SpreadTables::third();
+  std::set<std::string> rows;
+  for (int i = 0; i < 2 * SpreadTables::kRows; ++i) rows.insert(SpreadTables::row(i));
+  for (const char* query : {"project(union(R,T),a,b)", "project(union(T,R),a,b)"}) {
+    SCOPED_TRACE(query);
+    expectResultInBothOutputs(std::string(query) + "\n\n" + tables,
+                              SpreadTables::table("tabl_2", rows));
+  }
+}
+
+// A minus whose second side holds its rows as lines in row order reads them from those lines,
+// the second half of the first side's list from where its first row falls in them: a select of
+// S sorted by first byte keeps some of S's lines by bits; a minus of S, made first, holds the
+// rows it keeps in one block per first byte. Both outputs must hold every row the first side
+// keeps once, in order.
+TEST(LargeEchoTest, AMinusReadsASecondSideOfLinesWithoutAList) {
+  std::string tables = SpreadTables::input() + SpreadTables::third();
+  std::set<std::string> rOrS, rOnly;
+  for (int i = 0; i < SpreadTables::kRows; ++i) {
+    rOnly.insert(SpreadTables::row(i));
+    // Rows i and kRows + i of S share their value of b: 31 when i % 5 is 1.
+    if (i % 5 == 1) continue;
+    rOrS.insert(SpreadTables::row(i));
+    rOrS.insert(SpreadTables::row(SpreadTables::kRows + i));
+  }
+  for (int i = 0; i < SpreadTables::kRows; ++i)
+    if (i % 5 == 1 && i % 3 != 0) rOrS.insert(SpreadTables::row(i));
+  struct Case {
+    const char* query;
+    const std::set<std::string>& rows;
+  };
+  for (const Case& c : {Case{"minus(union(R,S),select(S,EQ(b,31)))", rOrS},
+                        Case{"minus(union(R,T),minus(S,R))", rOnly}}) {
+    SCOPED_TRACE(c.query);
+    expectResultInBothOutputs(std::string(c.query) + "\n\n" + tables,
+                              SpreadTables::table("tabl_3", c.rows));
   }
 }
 
