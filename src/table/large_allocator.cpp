@@ -18,12 +18,16 @@ constexpr std::size_t kLargeThreshold = std::size_t{1} << 20;
 
 constexpr bool kKeepFreedBlocks = !kAddressSanitizer;
 
+// Kept memory up to this size stays kept when a block needs fresh memory.
+constexpr std::size_t kKeptBesideFresh = std::size_t{32} << 20;
+
 // Large blocks are whole huge pages mapped from the system. A freed block is kept, and later
 // blocks are cut from kept memory when it has room for them: that memory is already in place,
 // where fresh memory costs a page fault and the clearing of every page when first touched, and
 // on a virtual machine, once the system has handed it back to the host, a trip to the host as
-// well. A block that finds no room frees all kept memory first, so that a run never holds kept
-// memory and fresh memory at once.
+// well. A block that finds no room frees all kept memory first, so that a run never holds much
+// kept memory and fresh memory at once; a little kept memory (the scratch of one large sort)
+// stays, for the smaller blocks that often follow a large one.
 //
 // A build with AddressSanitizer keeps every block apart and frees it at once, so that the
 // sanitizer checks each one.
@@ -33,7 +37,7 @@ class BlockPool {
     std::lock_guard<std::mutex> lock(mutex_);
     char* block = cutFromKept(bytes);
     if (block == nullptr) {
-      releaseKept();
+      if (keptBytes() > kKeptBesideFresh) releaseKept();
       block = mapFresh(bytes);
       if (block == nullptr) return nullptr;
     }
@@ -82,6 +86,12 @@ class BlockPool {
       }
     }
     kept_.emplace(block, bytes);
+  }
+
+  std::size_t keptBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& stretch : kept_) bytes += stretch.second;
+    return bytes;
   }
 
   void releaseKept() {

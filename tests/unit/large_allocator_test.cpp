@@ -60,8 +60,10 @@ TEST(LargeAllocatorTest, LiveBlocksNeverOverlap) {
 // and freed neighbours join again into room for a block as large as both.
 TEST(LargeAllocatorTest, FreedBlocksAreReusedAndJoined) {
   if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer build frees every block at once";
-  // Larger than anything freed before: all kept memory is given back and this block is fresh,
-  // so that it is the only kept memory once freed.
+  // More kept memory than stays beside fresh memory, then a block larger than anything freed
+  // before: all kept memory is given back and this block is fresh, so that it is the only kept
+  // memory once freed.
+  freeLarge(filled(48 * kMiB, 'w').data);
   Block whole = filled(96 * kMiB, 'x');
   freeLarge(whole.data);
 
@@ -78,6 +80,24 @@ TEST(LargeAllocatorTest, FreedBlocksAreReusedAndJoined) {
   EXPECT_EQ(again, whole.data);
   EXPECT_EQ(again[8 * kMiB - 1], 'x');
   freeLarge(again);
+}
+
+// A little kept memory, such as one large sort's scratch, stays kept when a larger block needs
+// fresh memory: the next small block is cut from it and finds what was written there.
+TEST(LargeAllocatorTest, ALittleKeptMemoryStaysBesideAFreshBlock) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer build frees every block at once";
+  freeLarge(filled(48 * kMiB, 'a').data);
+  auto* large = static_cast<char*>(allocateLarge(160 * kMiB));  // all kept memory given back
+  Block scratch = filled(4 * kMiB, 's');
+  freeLarge(scratch.data);
+  auto* larger = static_cast<char*>(allocateLarge(200 * kMiB));
+  auto* again = static_cast<char*>(allocateLarge(4 * kMiB));
+  EXPECT_EQ(again, scratch.data);
+  EXPECT_EQ(again[0], 's');
+  EXPECT_EQ(again[4 * kMiB - 1], 's');
+  freeLarge(again);
+  freeLarge(larger);
+  freeLarge(large);
 }
 
 // Reused memory holds what an earlier block wrote: a vector made with a value must still hold
