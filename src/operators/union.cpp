@@ -115,8 +115,12 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
   RowSet& first = sources.first->rows;
   RowSet& second = sources.second->rows;
   if (form == UnionResult::kMergeOnly) {
-    first.ordered(RowTexts::kSortByFirstByte);
-    second.ordered(RowTexts::kSortByFirstByte);
+    // Large input tables are sorted by first byte and merged from their sorted lines; any other
+    // side is listed, its texts gathered.
+    for (RowSet* side : {&first, &second}) {
+      if (&first == &second || !side->sortLinesByFirstByte().byFirstByte)
+        side->ordered(RowTexts::kGatherInOrder);
+    }
     result.rows.assignMerge(first, second);
     catalog.addTable(std::move(result));
     return name;

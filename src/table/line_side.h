@@ -3,7 +3,10 @@
 // or a walk over the rows needs no list of them.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -34,8 +37,21 @@ class LineSide {
 
   // Makes the entry of the line at `line` and finds where the next one starts.
   void load(Row line) {
-    entry_ = RowEntry(line);
-    next_ = line + rowLength(line) + 1;
+    std::size_t length = rowLength(line);
+    next_ = line + length + 1;
+    entry_.row = line;
+    // The key from one load of eight bytes where the block holds them, the bytes from the '\n'
+    // on cleared: the same number rowKey makes a byte at a time.
+    if (std::endian::native == std::endian::little && blocks_[block_].second - line >= 8) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, line, 8);
+      bytes = __builtin_bswap64(bytes);
+      entry_.key = length >= 8   ? bytes
+                   : length == 0 ? 0
+                                 : bytes & ~(~std::uint64_t{0} >> (8 * length));
+    } else {
+      entry_.key = rowKey(line);
+    }
   }
 
   std::vector<LineBlock> blocks_;

@@ -229,6 +229,11 @@ std::size_t RowSet::estimatedTextBytes() {
       linesBytes += static_cast<std::size_t>(end - begin);
     return static_cast<std::size_t>(static_cast<double>(linesBytes) /
                                     static_cast<double>(rows.size) * static_cast<double>(count));
+  } else if (rows.merge != nullptr && rows.merge->fromLines()) {
+    // Every row of the merge is a line of one side or both: their average length stands in.
+    std::size_t sides = rows.merge->firstSize() + rows.merge->secondSize();
+    return static_cast<std::size_t>(static_cast<double>(rows.merge->lineBytes()) /
+                                    static_cast<double>(sides) * static_cast<double>(count));
   } else if (rows.merge != nullptr) {
     sample(rows.merge->first(), rows.merge->firstSize(), kSample / 2);
     sample(rows.merge->second(), rows.merge->secondSize(), kSample / 2);
@@ -255,7 +260,20 @@ void RowSet::assignOwnLines(LargeBuffer text, std::vector<LineBlock> lines, std:
 }
 
 void RowSet::assignMerge(RowSet& first, RowSet& second) {
-  auto merge = std::make_shared<const MergedLists>(first.ordered(), second.ordered());
+  // Sets that hold their rows as one block of lines in row order (sorted by first byte) are
+  // merged from their lines, without lists.
+  auto oneBlock = [](const RowSet& set) {
+    ListedRows rows = set.listed();
+    return set.isOrdered() && rows.lines != nullptr && rows.lines->size() == 1 &&
+           rows.bits == nullptr;
+  };
+  std::shared_ptr<const MergedLists> merge;
+  if (&first != &second && oneBlock(first) && oneBlock(second)) {
+    merge = std::make_shared<const MergedLists>(first.listed().lines->front(),
+                                                second.listed().lines->front());
+  } else {
+    merge = std::make_shared<const MergedLists>(first.ordered(), second.ordered());
+  }
   first.pinned_ = true;
   second.pinned_ = true;
   std::size_t size = merge->size();

@@ -248,8 +248,9 @@ class RowSet {
   // them in row order, each once. The set reads its rows straight from the lines, and a view of
   // it keeps lines by bits the same way.
   void assignOwnLines(LargeBuffer text, std::vector<LineBlock> lines, std::size_t count);
-  // Replaces the content with the rows of two ordered sets, as a merge of their lists (see
-  // merged_lists.h): a view of both, whose lists are then never released.
+  // Replaces the content with the rows of two ordered sets, as a merge of their lists, or of
+  // their lines when each holds its rows as one block of lines (see merged_lists.h): a view of
+  // both, whose lists are then never released.
   void assignMerge(RowSet& first, RowSet& second);
 
   // For an ordered set: what it lists (see ListedRows).

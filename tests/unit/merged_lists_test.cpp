@@ -1,12 +1,13 @@
-// The merge of two sorted lists kept as bits: walking it must give the union of both lists in row
-// order, each row once, with or without a bitmap of kept positions, at every length around the
-// 64-position words the bits come in.
+// The merge of two sorted lists, or of two blocks of lines in row order, kept as bits: walking it
+// must give the union of both sides in row order, each row once, with or without a bitmap of kept
+// positions, at every length around the 64-position words the bits come in.
 #include "table/merged_lists.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <random>
 #include <string>
@@ -25,6 +26,13 @@ class MergedListsTest : public testing::Test {
     return rows;
   }
 
+  // One block of lines holding the texts (sorted and unique already).
+  LineBlock lines(const std::vector<std::string>& texts) {
+    std::string& block = blocks.emplace_back();
+    for (const std::string& text : texts) block += text + "\n";
+    return {block.data(), block.data() + block.size()};
+  }
+
   // `count` distinct sorted texts drawn from a pool small enough for the two lists to share
   // many rows; the texts share long prefixes so that keys alone do not decide.
   std::vector<std::string> randomTexts(std::size_t count, std::size_t pool) {
@@ -37,6 +45,7 @@ class MergedListsTest : public testing::Test {
   }
 
   TextArena arena;
+  std::deque<std::string> blocks;
   std::mt19937 random{11};
 };
 
@@ -60,11 +69,12 @@ TEST_F(MergedListsTest, WalksTheUnionOfBothListsInRowOrder) {
     std::vector<std::string> expected;
     std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(expected));
     RowVector first = list(a), second = list(b);
-    MergedLists merge(first, second);
-    EXPECT_EQ(merge.size(), expected.size()) << firstCount << "+" << secondCount;
-    std::vector<std::size_t> positions;
-    EXPECT_EQ(walk(merge, nullptr, &positions), expected) << firstCount << "+" << secondCount;
-    for (std::size_t i = 0; i < positions.size(); ++i) ASSERT_EQ(positions[i], i);
+    for (const MergedLists& merge : {MergedLists(first, second), MergedLists(lines(a), lines(b))}) {
+      EXPECT_EQ(merge.size(), expected.size()) << firstCount << "+" << secondCount;
+      std::vector<std::size_t> positions;
+      EXPECT_EQ(walk(merge, nullptr, &positions), expected) << firstCount << "+" << secondCount;
+      for (std::size_t i = 0; i < positions.size(); ++i) ASSERT_EQ(positions[i], i);
+    }
   }
   // Disjoint sides, one wholly after the other, both ways round.
   RowVector low = list({"a", "b", "c"}), high = list({"x", "y"});
@@ -72,6 +82,8 @@ TEST_F(MergedListsTest, WalksTheUnionOfBothListsInRowOrder) {
             (std::vector<std::string>{"a", "b", "c", "x", "y"}));
   EXPECT_EQ(walk(MergedLists(high, low), nullptr),
             (std::vector<std::string>{"a", "b", "c", "x", "y"}));
+  EXPECT_EQ(walk(MergedLists(lines({"x", "y"}), lines({"", "a", "b"})), nullptr),
+            (std::vector<std::string>{"", "a", "b", "x", "y"}));
 }
 
 TEST_F(MergedListsTest, VisitsOnlyTheKeptPositions) {
@@ -79,7 +91,6 @@ TEST_F(MergedListsTest, VisitsOnlyTheKeptPositions) {
   std::vector<std::string> all;
   std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(all));
   RowVector first = list(a), second = list(b);
-  MergedLists merge(first, second);
   // Whole words left out, single positions kept, and the last, partial word.
   RowBits kept((all.size() + 63) / 64, 0);
   std::vector<std::string> expected;
@@ -92,9 +103,11 @@ TEST_F(MergedListsTest, VisitsOnlyTheKeptPositions) {
     expected.push_back(all[i]);
     expectedPositions.push_back(i);
   }
-  std::vector<std::size_t> positions;
-  EXPECT_EQ(walk(merge, kept.data(), &positions), expected);
-  EXPECT_EQ(positions, expectedPositions);
+  for (const MergedLists& merge : {MergedLists(first, second), MergedLists(lines(a), lines(b))}) {
+    std::vector<std::size_t> positions;
+    EXPECT_EQ(walk(merge, kept.data(), &positions), expected);
+    EXPECT_EQ(positions, expectedPositions);
+  }
 }
 
 }  // namespace
