@@ -89,13 +89,13 @@ template <typename SideA, typename Second>
 RowEntry* mergeInTwo(SideA aFirst, SideA aSecond, std::size_t aHalf, const RowEntry& aMiddle,
                      const Second& b, RowEntry* out) {
   std::size_t bHalf = 0;
-  auto [bFirst, bSecond] = b.cut(aMiddle, bHalf);
+  auto bParts = b.cut(aMiddle, bHalf);
   RowEntry* secondStart = out + aHalf + bHalf;
   RowEntry* firstEnd = nullptr;
   RowEntry* secondEnd = nullptr;
   runSideBySide(
-      [&] { firstEnd = mergeInto(std::move(aFirst), std::move(bFirst), out); },
-      [&] { secondEnd = mergeInto(std::move(aSecond), std::move(bSecond), secondStart); });
+      [&] { firstEnd = mergeInto(std::move(aFirst), std::move(bParts.first), out); },
+      [&] { secondEnd = mergeInto(std::move(aSecond), std::move(bParts.second), secondStart); });
   RowEntry* end = std::move(secondStart, secondEnd, firstEnd);
   // The pages the second part left behind hold nothing now.
   discardPages(reinterpret_cast<const char*>(end), reinterpret_cast<const char*>(secondEnd));

@@ -20,30 +20,33 @@
 #include <emmintrin.h>
 #endif
 
+#include "table/address_sanitizer.h"
+
 using Row = const char*;
 
 inline std::size_t rowLength(Row row) {
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__SSE2__)
   // Rows are short, and a library call costs more than the search: the '\n' is looked for
   // sixteen bytes at a time in aligned blocks. An aligned block never crosses a page, and every
   // block read holds a byte of the row or its '\n', so no read reaches a page the row does not
   // touch (which is also why a build that checks every read uses the library call instead).
-  const __m128i feeds = _mm_set1_epi8('\n');
-  auto address = reinterpret_cast<std::uintptr_t>(row);
-  auto block = address & ~std::uintptr_t{15};
-  auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-                   _mm_load_si128(reinterpret_cast<const __m128i*>(block)), feeds))) >>
-               (address & 15);
-  if (found != 0) return static_cast<std::size_t>(std::countr_zero(found));
-  for (;;) {
-    block += 16;
-    found = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), feeds)));
-    if (found != 0) return block + static_cast<std::size_t>(std::countr_zero(found)) - address;
+  if constexpr (!kAddressSanitizer) {
+    const __m128i feeds = _mm_set1_epi8('\n');
+    auto address = reinterpret_cast<std::uintptr_t>(row);
+    auto block = address & ~std::uintptr_t{15};
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                     _mm_load_si128(reinterpret_cast<const __m128i*>(block)), feeds))) >>
+                 (address & 15);
+    if (found != 0) return static_cast<std::size_t>(std::countr_zero(found));
+    for (;;) {
+      block += 16;
+      found = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), feeds)));
+      if (found != 0) return block + static_cast<std::size_t>(std::countr_zero(found)) - address;
+    }
   }
-#else
-  return static_cast<std::size_t>(static_cast<const char*>(rawmemchr(row, '\n')) - row);
 #endif
+  return static_cast<std::size_t>(static_cast<const char*>(rawmemchr(row, '\n')) - row);
 }
 
 inline std::string_view rowText(Row row) {
