@@ -15,31 +15,11 @@ namespace {
 // A merge of at least this many entries in all is done on two threads.
 constexpr std::size_t kTwoThreadRows = std::size_t{1} << 17;
 
-// The rows of one side of a merge, in order: entries of a list (a LineSide reads them from
-// lines instead).
-class ListSide {
- public:
-  ListSide(const RowVector& rows, std::size_t begin, std::size_t end)
-      : rows_(rows.data()), at_(begin), end_(end) {}
-  bool more() const { return at_ != end_; }
-  const RowEntry& entry() const { return rows_[at_]; }
-  void next() {
-    // The texts lie all over memory: fetch them ahead of the comparisons.
-    prefetchAhead(rows_, end_, at_);
-    ++at_;
-  }
-
- private:
-  const RowEntry* rows_;
-  std::size_t at_;
-  std::size_t end_;
-};
-
 // The second side of a merge as a list.
 struct ListedSecond {
   const RowVector& rows;
   std::size_t size() const { return rows.size(); }
-  ListSide whole() const { return ListSide(rows, 0, rows.size()); }
+  ListSide whole() const { return ListSide(rows); }
   // The rows that sort before `row` and the others; `before` is set to the number of the first.
   std::pair<ListSide, ListSide> cut(const RowEntry& row, std::size_t& before) const {
     before = static_cast<std::size_t>(std::lower_bound(rows.begin(), rows.end(), row, entryLess) -
@@ -173,7 +153,7 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
       end = mergeInTwo(ListSide(*aList, 0, aHalf), ListSide(*aList, aHalf, aSize), aHalf, aMiddle,
                        b, merged.data());
     } else {
-      end = mergeInto(ListSide(*aList, 0, aSize), b.whole(), merged.data());
+      end = mergeInto(ListSide(*aList), b.whole(), merged.data());
     }
   };
   // A second side that is a large input table is sorted by first byte too, and merged from its

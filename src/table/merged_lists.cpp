@@ -2,26 +2,6 @@
 
 #include "table/line_scan.h"
 
-namespace {
-
-// A sorted list's entries in order, their texts fetched ahead of the comparisons.
-class ListCursor {
- public:
-  explicit ListCursor(const RowVector& rows) : rows_(rows) {}
-  bool more() const { return at_ < rows_.size(); }
-  const RowEntry& entry() const { return rows_[at_]; }
-  void next() {
-    prefetchAhead(rows_, at_);
-    ++at_;
-  }
-
- private:
-  const RowVector& rows_;
-  std::size_t at_ = 0;
-};
-
-}  // namespace
-
 template <typename Side>
 void MergedLists::mergeSides(Side first, Side second) {
   std::size_t position = 0;
@@ -50,7 +30,7 @@ MergedLists::MergedLists(const RowVector& first, const RowVector& second)
       sizes_{first.size(), second.size()},
       takesSecond_((first.size() + second.size() + 63) / 64, 0),
       passesSecond_(takesSecond_.size(), 0) {
-  mergeSides(ListCursor(first), ListCursor(second));
+  mergeSides(ListSide(first), ListSide(second));
 }
 
 MergedLists::MergedLists(LineBlock first, LineBlock second)

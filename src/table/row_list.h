@@ -53,3 +53,24 @@ class PrefetchCursor {
   const RowVector& rows_;
   std::size_t next_;
 };
+
+// Entries [begin, end) of a sorted list in order, for a merge or a walk (a LineSide reads rows
+// from lines instead): the texts lie all over memory, so they are fetched ahead of the
+// comparisons.
+class ListSide {
+ public:
+  ListSide(const RowVector& rows, std::size_t begin, std::size_t end)
+      : rows_(rows.data()), at_(begin), end_(end) {}
+  explicit ListSide(const RowVector& rows) : ListSide(rows, 0, rows.size()) {}
+  bool more() const { return at_ != end_; }
+  const RowEntry& entry() const { return rows_[at_]; }
+  void next() {
+    prefetchAhead(rows_, end_, at_);
+    ++at_;
+  }
+
+ private:
+  const RowEntry* rows_;
+  std::size_t at_;
+  std::size_t end_;
+};
