@@ -55,9 +55,11 @@ class LineCollector {
     if (!run_.empty() &&
         (leadLength != runLead_ || std::memcmp(row, run_.front(), leadLength) != 0))
       closeRun();
-    if (run_.empty()) runLead_ = leadLength;
     add(row, end);
-    if (run_.empty()) runBlock_ = lines_.size() - 1;
+    if (run_.empty()) {
+      runLead_ = leadLength;
+      runBlock_ = lines_.size() - 1;
+    }
     run_.push_back(row);
   }
 

@@ -21,9 +21,9 @@ class MergedLists {
   // Merges two lists, each strictly ascending in row order; a row in both is kept once. The
   // lists must stay as they are while the merge exists.
   MergedLists(const RowVector& first, const RowVector& second);
-  // The same for two blocks of lines, each holding its rows in row order, each once. The lines
-  // must stay as they are while the merge exists.
-  MergedLists(LineBlock first, LineBlock second);
+  // The same for two blocks of lines, each holding its rows (firstRows and secondRows of them) in
+  // row order, each once. The lines must stay as they are while the merge exists.
+  MergedLists(LineBlock first, std::size_t firstRows, LineBlock second, std::size_t secondRows);
 
   // The number of distinct rows of both lists.
   std::size_t size() const { return size_; }
@@ -73,7 +73,7 @@ class MergedLists {
     }
   }
 
-  // Whether the sides are lines; if so, they and their bytes.
+  // Whether the sides are lines, and if so, the bytes of both.
   bool fromLines() const { return fromLines_; }
   std::size_t lineBytes() const {
     return static_cast<std::size_t>((lines_[0].second - lines_[0].first) +

@@ -269,8 +269,9 @@ void RowSet::assignMerge(RowSet& first, RowSet& second) {
   };
   std::shared_ptr<const MergedLists> merge;
   if (&first != &second && oneBlock(first) && oneBlock(second)) {
-    merge = std::make_shared<const MergedLists>(first.listed().lines->front(),
-                                                second.listed().lines->front());
+    merge =
+        std::make_shared<const MergedLists>(first.listed().lines->front(), first.listed().size,
+                                            second.listed().lines->front(), second.listed().size);
   } else {
     merge = std::make_shared<const MergedLists>(first.ordered(), second.ordered());
   }

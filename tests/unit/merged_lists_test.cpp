@@ -69,7 +69,8 @@ TEST_F(MergedListsTest, WalksTheUnionOfBothListsInRowOrder) {
     std::vector<std::string> expected;
     std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(expected));
     RowVector first = list(a), second = list(b);
-    for (const MergedLists& merge : {MergedLists(first, second), MergedLists(lines(a), lines(b))}) {
+    for (const MergedLists& merge :
+         {MergedLists(first, second), MergedLists(lines(a), a.size(), lines(b), b.size())}) {
       EXPECT_EQ(merge.size(), expected.size()) << firstCount << "+" << secondCount;
       std::vector<std::size_t> positions;
       EXPECT_EQ(walk(merge, nullptr, &positions), expected) << firstCount << "+" << secondCount;
@@ -82,7 +83,7 @@ TEST_F(MergedListsTest, WalksTheUnionOfBothListsInRowOrder) {
             (std::vector<std::string>{"a", "b", "c", "x", "y"}));
   EXPECT_EQ(walk(MergedLists(high, low), nullptr),
             (std::vector<std::string>{"a", "b", "c", "x", "y"}));
-  EXPECT_EQ(walk(MergedLists(lines({"x", "y"}), lines({"", "a", "b"})), nullptr),
+  EXPECT_EQ(walk(MergedLists(lines({"x", "y"}), 2, lines({"", "a", "b"}), 3), nullptr),
             (std::vector<std::string>{"", "a", "b", "x", "y"}));
 }
 
@@ -103,7 +104,8 @@ TEST_F(MergedListsTest, VisitsOnlyTheKeptPositions) {
     expected.push_back(all[i]);
     expectedPositions.push_back(i);
   }
-  for (const MergedLists& merge : {MergedLists(first, second), MergedLists(lines(a), lines(b))}) {
+  for (const MergedLists& merge :
+       {MergedLists(first, second), MergedLists(lines(a), a.size(), lines(b), b.size())}) {
     std::vector<std::size_t> positions;
     EXPECT_EQ(walk(merge, kept.data(), &positions), expected);
     EXPECT_EQ(positions, expectedPositions);
