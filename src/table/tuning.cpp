@@ -1,0 +1,39 @@
+#include "table/tuning.h"
+
+#include <thread>
+
+namespace {
+
+Tuning& tuningInForce() {
+  static Tuning values;
+  return values;
+}
+
+}  // namespace
+
+Tuning Tuning::everyFastPath() {
+  Tuning values;
+  values.parallelSortRows = 2;
+  values.twoThreadRows = 2;
+  values.firstByteSortBytes = 1;
+  values.releasableListBytes = 1;
+  values.keptResultShare = 1;
+  values.largestKeptResult = 1;
+  values.printerChunkRows = 2;
+  values.printerTwoThreadRows = 2;
+  values.largestReadFile = 0;
+  values.smallestFileCopy = 1;
+  values.firstArenaChunk = 64;
+  values.secondArenaChunk = 128;
+  values.assumeSecondCore = true;
+  return values;
+}
+
+const Tuning& tuning() { return tuningInForce(); }
+
+void setTuning(const Tuning& values) { tuningInForce() = values; }
+
+bool twoThreadsFor(std::size_t rows, std::size_t threshold) {
+  if (rows < threshold) return false;
+  return tuning().assumeSecondCore || std::thread::hardware_concurrency() >= 2;
+}
