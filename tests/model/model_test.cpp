@@ -1,0 +1,94 @@
+// The plain model against the settled behaviours: every end-to-end fixture that runs
+// `relalg in.txt out.txt` on an input file of its own must come out of the model byte for byte
+// as the fixture expects (standard output, output file, exit status). The shared acceptance
+// cases next to the checkout are checked the same way when they are there.
+//
+// Also checks what the model's row order rests on: std::string compares as unsigned bytes, a
+// proper prefix first.
+#include "model/model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// The folders of `root` that the model covers: an input file, the default two arguments, no
+// links, no extra files and no special permissions, status 0 or 1.
+std::vector<fs::path> modelledCases(const fs::path& root) {
+  std::vector<fs::path> cases;
+  if (!fs::is_directory(root)) return cases;
+  for (const auto& entry : fs::directory_iterator(root)) {
+    const fs::path& folder = entry.path();
+    if (!fs::exists(folder / "input.txt") || !fs::exists(folder / "expected_output")) continue;
+    if (fs::exists(folder / "links") || fs::exists(folder / "extra") ||
+        fs::exists(folder / "input_mode")) {
+      continue;
+    }
+    if (fs::exists(folder / "args") && readFile(folder / "args") != "in.txt\nout.txt\n") continue;
+    std::string status =
+        fs::exists(folder / "expected_status") ? readFile(folder / "expected_status") : "0\n";
+    if (status != "0\n" && status != "1\n") continue;
+    cases.push_back(folder);
+  }
+  std::sort(cases.begin(), cases.end());
+  return cases;
+}
+
+void expectModelMatches(const std::vector<fs::path>& cases) {
+  for (const fs::path& folder : cases) {
+    SCOPED_TRACE(folder.filename().string());
+    ModelRun run = runModel(readFile(folder / "input.txt"));
+    int status = fs::exists(folder / "expected_status")
+                     ? std::stoi(readFile(folder / "expected_status"))
+                     : 0;
+    EXPECT_TRUE(run.modelled);
+    EXPECT_EQ(run.status, status);
+    EXPECT_EQ(run.standardOutput, readFile(folder / "expected_stdout"));
+    EXPECT_EQ(run.outputFile, readFile(folder / "expected_output"));
+  }
+}
+
+TEST(Model, MatchesTheEndToEndFixtures) {
+  std::vector<fs::path> cases = modelledCases(fs::path(RELALG_TEST_DATA) / "e2e" / "cases");
+  ASSERT_FALSE(cases.empty());
+  expectModelMatches(cases);
+}
+
+TEST(Model, MatchesTheSharedAcceptanceCases) {
+  fs::path root = fs::path(RELALG_TEST_DATA) / ".." / ".." / "shared" / "acceptance" / "cases";
+  std::vector<fs::path> cases = modelledCases(root);
+  if (cases.empty()) GTEST_SKIP() << "no shared acceptance cases next to the checkout";
+  expectModelMatches(cases);
+}
+
+TEST(Model, StringOrderIsUnsignedBytesWithPrefixesFirst) {
+  std::set<std::string> rows = {"b",  "a,", "a",    "\xe9", "z", "a b", "A", std::string(1, '\0'),
+                                "10", "9",  "\x7f", "\x80"};
+  std::vector<std::string> expected = {
+      std::string(1, '\0'), "10", "9", "A", "a", "a b", "a,", "b", "z", "\x7f", "\x80", "\xe9"};
+  EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.end()), expected);
+}
+
+TEST(Model, GivesUpOnAProductPastTheBudget) {
+  std::string input = "product(T,T)\n\nT(a int)\n1\n2\n3\n";
+  EXPECT_TRUE(runModel(input, 9).modelled);
+  EXPECT_FALSE(runModel(input, 8).modelled);
+}
+
+}  // namespace
