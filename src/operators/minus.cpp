@@ -228,7 +228,9 @@ std::string minus(TableCatalog& catalog, std::string arguments, FirstSideUse fir
     // `aText`. When A's texts may hold the result, they move down within them.
     const char* aText = aLines.front().first;
     LargeBuffer text;
-    if (firstSide == FirstSideUse::kLastUse && gatheredNow) {
+    // The output file shows the first table of the result's name: when that is A (an input
+    // table named like the result), A's rows are read again and must stay.
+    if (firstSide == FirstSideUse::kLastUse && gatheredNow && catalog.findTable(name) == nullptr) {
       text = a.takeOwnText();
     } else {
       // Room for all of A's lines, touched only as far as lines are kept (see
