@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "table/tuning.h"
+
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
     close();
@@ -60,9 +62,6 @@ bool sameFile(const FileHandle& a, const FileHandle& b) {
 
 namespace {
 
-// Files up to this size are read rather than mapped (see FileContent).
-constexpr std::size_t kLargestReadFile = std::size_t{64} << 20;
-
 // Maps a regular file when the page after its last byte lies inside the mapping (the file's size
 // is not a multiple of the page size), so that the spare byte is there; else returns false.
 bool mapWholeFile(const FileHandle& file, std::size_t size, FileContent& content) {
@@ -91,7 +90,8 @@ FileContent readWholeFile(const FileHandle& file) {
   bool regular = ::fstat(file.fd(), &info) == 0 && S_ISREG(info.st_mode);
   std::size_t fileSize = regular ? static_cast<std::size_t>(info.st_size) : 0;
   if (fileSize > 0) {
-    if (fileSize > kLargestReadFile && mapWholeFile(file, fileSize, content)) return content;
+    if (fileSize > tuning().largestReadFile && mapWholeFile(file, fileSize, content))
+      return content;
     capacity = fileSize + 1;
   }
   LargeBuffer buffer(static_cast<char*>(allocateLarge(capacity + 1)));

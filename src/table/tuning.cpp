@@ -16,6 +16,7 @@ Tuning Tuning::everyFastPath() {
   values.parallelSortRows = 2;
   values.twoThreadRows = 2;
   values.firstByteSortBytes = 1;
+  values.firstByteLargestShare = 1;
   values.releasableListBytes = 1;
   values.keptResultShare = 1;
   values.largestKeptResult = 1;
@@ -29,9 +30,13 @@ Tuning Tuning::everyFastPath() {
   return values;
 }
 
-const Tuning& tuning() { return tuningInForce(); }
+const Tuning& tuning() {
+  return tuningInForce();
+}
 
-void setTuning(const Tuning& values) { tuningInForce() = values; }
+void setTuning(const Tuning& values) {
+  tuningInForce() = values;
+}
 
 bool twoThreadsFor(std::size_t rows, std::size_t threshold) {
   if (rows < threshold) return false;

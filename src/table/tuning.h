@@ -15,6 +15,8 @@ struct Tuning {
   std::size_t twoThreadRows = std::size_t{1} << 17;
   // Blocks of lines of this many bytes or more are sorted by first byte instead of as one list.
   std::size_t firstByteSortBytes = std::size_t{4} << 20;
+  // ... where no first byte starts more than 1/firstByteLargestShare of the rows.
+  std::size_t firstByteLargestShare = 8;
   // An input table whose list holds this many bytes or more gives it back once the rest of the
   // query no longer names the table.
   std::size_t releasableListBytes = std::size_t{1} << 20;
