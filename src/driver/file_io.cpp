@@ -74,8 +74,11 @@ bool mapWholeFile(const FileHandle& file, std::size_t size, FileContent& content
   // speed-up: where the system cannot do it, the pages are mapped as they are first read.
   ::madvise(mapped, size + 1, MADV_POPULATE_READ);
 #endif
-  content.data = std::shared_ptr<char>(static_cast<char*>(mapped),
-                                       [size](char* data) { ::munmap(data, size + 1); });
+  content.data = std::shared_ptr<char>(static_cast<char*>(mapped), [size](char* data) {
+    // Rows may have given pages back (discardPages).
+    unpoisonBytes(data, size + 1);
+    ::munmap(data, size + 1);
+  });
   content.size = size;
   content.wholeFile = true;
   return true;

@@ -107,7 +107,7 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
     // that holds it whole; a larger one the usual buffer, so that keeping it costs no memory.
     Table* shown = catalog.findLatestTable(resultName);
     bool oneTable = shown == catalog.findTable(resultName);
-    std::size_t capacity = OutputBuffer::kDefaultCapacity;
+    std::size_t capacity = tuning().outputBufferBytes;
     std::size_t room = std::min(inputBytes / tuning().keptResultShare, tuning().largestKeptResult);
     if (oneTable && room > capacity && shown->rows.estimatedTextBytes() / 2 * 3 <= room)
       capacity = room;

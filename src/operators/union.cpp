@@ -126,12 +126,16 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
                       LineBlock(gathered.middle, gathered.lines.back().second)};
     gathered.halves = true;
   } else {
-    const RowVector& a = first.ordered(RowTexts::kGatherInOrder);
-    aSize = a.size();
-    if (aSize > 0) aMiddle = a[aSize / 2];
+    {
+      const RowVector& a = first.ordered(RowTexts::kGatherInOrder);
+      aSize = a.size();
+      if (aSize > 0) aMiddle = a[aSize / 2];
+    }
+    // From here on the first side is read either from its gathered lines, its list given back,
+    // or from its list, which it then keeps: never from a list it no longer holds.
     if (&first != &second && aSize >= tuning().twoThreadRows)
       gathered = first.releaseListKeepingLines();
-    if (gathered.lines.empty()) aList = &a;
+    if (gathered.lines.empty()) aList = &first.ordered();
   }
   std::size_t aHalf = aSize / 2;
   std::vector<LineBlock>& aLines = gathered.lines;
