@@ -43,6 +43,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "e2e/run_folder.h"
@@ -135,8 +137,10 @@ struct RunResult {
   std::string standardError;
 };
 
-// Runs the program in `folder` with stdin from /dev/null, collecting stdout and stderr.
-RunResult runProgram(const fs::path& folder, const std::vector<std::string>& args) {
+// Runs the program in `folder` with stdin from /dev/null, collecting stdout and stderr; with
+// `everyFastPath`, with every fast path switched on at the smallest sizes.
+RunResult runProgram(const fs::path& folder, const std::vector<std::string>& args,
+                     bool everyFastPath) {
   std::string binary = RELALG_BINARY;
   std::vector<char*> argv;
   argv.push_back(binary.data());
@@ -144,6 +148,14 @@ RunResult runProgram(const fs::path& folder, const std::vector<std::string>& arg
   for (std::string& arg : argCopies) argv.push_back(arg.data());
   argv.push_back(nullptr);
   std::string directory = folder.string();
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    if (std::string_view(*variable).substr(0, 14) != "RELALG_TUNING=")
+      environment.emplace_back(*variable);
+  if (everyFastPath) environment.emplace_back("RELALG_TUNING=every-fast-path");
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
 
   int outPipe[2], errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -157,7 +169,7 @@ RunResult runProgram(const fs::path& folder, const std::vector<std::string>& arg
     if (chdir(directory.c_str()) != 0 || devNull < 0 || dup2(devNull, 0) < 0 ||
         dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0)
       _exit(126);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(outPipe[1]);
@@ -257,10 +269,13 @@ std::vector<std::string> caseNames() {
   return names;
 }
 
-class FixtureCase : public testing::TestWithParam<std::string> {};
+// Each case runs twice: as shipped, and with every fast path switched on at the smallest sizes,
+// which must give the same bytes.
+class FixtureCase : public testing::TestWithParam<std::tuple<std::string, bool>> {};
 
 TEST_P(FixtureCase, RunsAsExpected) {
-  const fs::path caseDir = kCasesRoot / GetParam();
+  const auto& [caseName, everyFastPath] = GetParam();
+  const fs::path caseDir = kCasesRoot / caseName;
   ASSERT_TRUE(fs::exists(caseDir / "expected_stdout")) << "the case has no expected_stdout";
   if (fs::exists(caseDir / "note")) RecordProperty("note", readFile(caseDir / "note"));
 
@@ -294,7 +309,7 @@ TEST_P(FixtureCase, RunsAsExpected) {
     if (access(inputPath.c_str(), R_OK) == 0) GTEST_SKIP() << "the input stays readable";
   }
 
-  RunResult run = runProgram(folder.path(), args);
+  RunResult run = runProgram(folder.path(), args, everyFastPath);
   ASSERT_FALSE(run.timedOut) << "stopped after " << kTimeout.count() << " s";
   SCOPED_TRACE("standard error:\n" + run.standardError);
 
@@ -331,14 +346,16 @@ TEST_P(FixtureCase, RunsAsExpected) {
     EXPECT_TRUE(allowed.count(relative)) << "unexpected file " << relative;
 }
 
-std::string testNameOf(const testing::TestParamInfo<std::string>& info) {
-  std::string name = info.param;
+std::string testNameOf(const testing::TestParamInfo<std::tuple<std::string, bool>>& info) {
+  std::string name = std::get<0>(info.param);
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
+  return name + (std::get<1>(info.param) ? "_EveryFastPath" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FixtureCase, testing::ValuesIn(caseNames()), testNameOf);
+INSTANTIATE_TEST_SUITE_P(Cases, FixtureCase,
+                         testing::Combine(testing::ValuesIn(caseNames()), testing::Bool()),
+                         testNameOf);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FixtureCase);
 
 }  // namespace
