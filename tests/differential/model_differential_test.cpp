@@ -5,7 +5,7 @@
 // every fast path to engage on a few rows.
 //
 // The inputs are split over a few shards, one test each, so that ctest can run them side by
-// side. RELALG_DIFF_CASES sets the number of inputs in all (default 10000, 1000 in a sanitizer
+// side. RELALG_DIFF_CASES sets the number of inputs in all (default 10000, 2000 in a sanitizer
 // build), RELALG_DIFF_SEED the seed of the first (input i has the seed RELALG_DIFF_SEED + i, so
 // RELALG_DIFF_SEED=N RELALG_DIFF_CASES=1 runs input N alone).
 #include <fcntl.h>
@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 namespace {
 
 #ifdef RELALG_SANITIZE
-constexpr std::uint64_t kDefaultCases = 1000;
+constexpr std::uint64_t kDefaultCases = 2000;
 #else
 constexpr std::uint64_t kDefaultCases = 10000;
 #endif
@@ -54,8 +55,12 @@ std::string readFile(const fs::path& path) {
   return content.str();
 }
 
+// A new file each time: a file emptied by truncation and written again is written to disk
+// when it is closed on some file systems, and the test would wait on the disk.
 void writeFile(const fs::path& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::error_code ignored;
+  fs::remove(path, ignored);
+  std::ofstream out(path, std::ios::binary);
   out << content;
 }
 
@@ -105,8 +110,14 @@ struct EngineRun {
 class Workspace {
  public:
   Workspace() {
-    char pattern[] = "/tmp/relalg-model-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    // In memory where there is such a file system: tens of thousands of small files are
+    // written, and on a disk each costs about a millisecond.
+    std::string pattern =
+        (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+        "relalg-model-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot make a temporary folder");
+    }
     folder_ = pattern;
     console_ = open((folder_ / "stdout").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
     if (console_ < 0) throw std::runtime_error("cannot open the standard output file");

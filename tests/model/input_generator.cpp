@@ -7,6 +7,7 @@
 #include "model/input_generator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <random>
@@ -39,6 +40,24 @@ const std::vector<std::string> kValues = {
     "!", "\"",   "#",     "+",   "+1", "-",  ".",    "0",    "1",        "10",       "2",
     "9", "true", "false", "x y", "$",  "%x", "\x80", "\xff", "\xc3\xa9", "\xff\xfe", "a!",
     "A", "ab ",  "_",     "{",   "|",  "*",  "\x7f", "&",    "'",        "/",        "@"};
+// Values that share their first 8 or 16 bytes or more, and values with NUL bytes, which a
+// comparison of fixed-size keys padded with zeros would take for equal.
+const std::vector<std::string> kLongValues = {"aaaaaaa",
+                                              "aaaaaaaa",
+                                              "aaaaaaaa ",
+                                              "aaaaaaaab",
+                                              "aaaaaaaaaaaaaaa!",
+                                              "aaaaaaaaaaaaaaaa",
+                                              "aaaaaaaaaaaaaaaab",
+                                              "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                                              "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                                              "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\xff",
+                                              "\xff\xff\xff\xff\xff\xff\xff\xff\xff",
+                                              std::string("a\0", 2),
+                                              std::string("a\0\0b", 4),
+                                              std::string(1, '\0'),
+                                              std::string("aaaaaaaa\0", 9),
+                                              "a"};
 // Now and then a value with a tab, a carriage return inside, a NUL byte or parentheses.
 const std::vector<std::string> kRareValues = {"a\tb", "a\rb", std::string("x\0y", 3),
                                               "f(x)", "(",    ")"};
@@ -46,9 +65,9 @@ const std::vector<std::string> kColumnNames = {"a",   "b",  "c",      "d",      
                                                "id",  "v",  "true",   "false",  "EQ", "AND",
                                                "NOT", "OR", "select", "tabl_1", "R"};
 const std::vector<std::string> kTypes = {"int", "text", "", "char(5)", "long int", "real", "t"};
-const std::vector<std::string> kTableNames = {"R",      "S",      "T",      "A",      "B",
-                                              "emp",    "tabl_1", "tabl_2", "tabl_3", "tabl_4",
-                                              "tabl_5", "select", "EQ",     "true",   "R "};
+const std::vector<std::string> kTableNames = {
+    "R",      "S",      "T",  "A",    "B",  "emp",     "tabl_1",  "tabl_2",  "tabl_3",  "tabl_4",
+    "tabl_5", "select", "EQ", "true", "R ", "tabl_1x", "tabl_2 ", "tabl_1 ", "tabl_3 ", "tabl_2x"};
 const std::vector<std::string> kFreshNames = {"U", "V", "W", "N1", "out"};
 const std::vector<std::string> kComparisons = {"EQ", "NEQ", "LT", "LTE", "GT", "GTE"};
 
@@ -145,7 +164,9 @@ class Generator {
     // Each column draws from a few values (many equal values and duplicate rows) or from all.
     std::vector<std::vector<std::string>> pools;
     for (std::size_t i = 0; i < std::max<std::size_t>(width, 1); ++i) {
-      if (random_.chance(55)) {
+      if (random_.chance(12)) {
+        pools.push_back(kLongValues);
+      } else if (random_.chance(55)) {
         std::vector<std::string> pool;
         std::size_t size = random_.between(1, 5);
         for (std::size_t j = 0; j < size; ++j) pool.push_back(random_.pick(kValues));
@@ -260,6 +281,17 @@ class Generator {
     if (kind < 30) return leaf().text;
     Expr main = random_.chance(5) ? deepChain() : expression(random_.between(1, 5));
     std::string query = main.text;
+    // The text after the last call goes with the name it gives: where an input table is
+    // named so ("tabl_3 " after a call that makes tabl_3), the result is that input table.
+    std::string last = "tabl_" + std::to_string(derivedCount_);
+    for (const InputTable& table : tables_) {
+      if (main.name == last && table.name.size() > last.size() &&
+          table.name.compare(0, last.size(), last) == 0 &&
+          std::isdigit(static_cast<unsigned char>(table.name[last.size()])) == 0 &&
+          random_.chance(50)) {
+        return query + table.name.substr(last.size());
+      }
+    }
     // Text around the call: most of it makes the result name no table.
     kind = random_.below(1000);
     if (kind < 15) {
@@ -289,6 +321,19 @@ class Generator {
       return {name, name, {}, 0};
     }
     const TableGuess& guess = *random_.pick(visible);
+    // An input table named like the next derived table with a text after it ("tabl_3x") is
+    // named by that call with the text after its ")": "select(R,false)x".
+    std::string next = "tabl_" + std::to_string(derivedCount_ + 1);
+    for (const TableGuess* other : visible) {
+      if (other->name.size() > next.size() && other->name.compare(0, next.size(), next) == 0 &&
+          std::isdigit(static_cast<unsigned char>(other->name[next.size()])) == 0 &&
+          random_.chance(30)) {
+        Expr named{"", other->name, other->columns, other->rows};  // before guesses_ grows
+        Expr call = derived("select(" + guess.name + ",false)", guess.columns, 0);
+        named.text = call.text + named.name.substr(next.size());
+        return named;
+      }
+    }
     return {guess.name, guess.name, guess.columns, guess.rows};
   }
 

@@ -444,7 +444,7 @@ ModelRun runModel(std::string_view inputFile, std::size_t productRowBudget) {
   try {
     std::string name = evaluateQuery(catalog, query);
     long last = latestTable(catalog, name);
-    if (query.empty() || last < 0) throw QueryError{};
+    if (last < 0) throw QueryError{};  // an empty query too, unless a table has the empty name
     long first = firstTable(catalog, name);
     run.standardOutput = tableText(name, catalog.tables[static_cast<std::size_t>(last)]);
     run.outputFile = echo + tableText(name, catalog.tables[static_cast<std::size_t>(first)]);
