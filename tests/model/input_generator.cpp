@@ -408,12 +408,32 @@ class Generator {
     }
   }
 
-  std::string comparison(const std::vector<std::string>& columns) {
+  std::string comparison(const std::vector<std::string>& columns, int depth = 1) {
     std::string left = operand(columns);
+    std::string right = operand(columns);
     if (random_.perMille(15)) {  // an operator call in a comparison: its name is a literal
       left = expression(1).text;
     }
-    return random_.pick(kComparisons) + "(" + left + "," + gap() + operand(columns) + ")";
+    if (depth > 0 && random_.chance(6)) {
+      // An operand made by an inner call: a truth word (a column where one is named so), a
+      // call rebuilt as text around one, or text after one; commas in it make more pieces.
+      std::string inner = comparison(columns, depth - 1);
+      switch (random_.below(4)) {
+        case 0:
+          break;
+        case 1:
+          inner = "f(" + inner + ")";
+          break;
+        case 2:
+          inner = "g(" + inner + "," + operand(columns) + ")";
+          break;
+        default:
+          inner += "x";
+          break;
+      }
+      (random_.chance(50) ? left : right) = inner;
+    }
+    return random_.pick(kComparisons) + "(" + left + "," + gap() + right + ")";
   }
 
   // Conditions that are no error but rarely mean what they look like, and malformed ones.
