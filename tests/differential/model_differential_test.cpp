@@ -207,7 +207,10 @@ TEST_P(ModelDifferential, EngineAgreesWithModel) {
     setTuning(Tuning{});
     if (report.empty()) continue;
     ++differing;
-    if (++shown > kFailuresShown) continue;
+    if (++shown > kFailuresShown) {
+      std::cout << "also differs: seed " << seed << ", query " << escaped(input.query, 200) << "\n";
+      continue;
+    }
     ADD_FAILURE() << "input with seed " << seed << " (rerun alone with RELALG_DIFF_SEED=" << seed
                   << " RELALG_DIFF_CASES=1)\nquery: " << escaped(input.query, kInputShown)
                   << "\ninput file:\n"

@@ -301,7 +301,7 @@ class Generator {
                                  : leaf().text + "," + gap() + query;
     } else if (kind < 45) {
       query += ")";
-    } else if (kind < 55) {
+    } else if (kind < 55 && !query.empty()) {
       query.pop_back();  // the outermost call never closes
     } else if (kind < 65) {
       query = random_.pick(std::vector<std::string>{"f(", "(", "Select(", "union ("}) + query + ")";
@@ -545,8 +545,13 @@ class Generator {
 
   Expr rename(int depth) {
     Expr source = expression(depth - 1);
-    if (random_.chance(2)) {  // malformed: an error
-      return {"rename(" + source.text + (random_.chance(50) ? ",S)" : ")"), "S", {}, 0};
+    if (random_.chance(3)) {
+      // Odd forms: "S" and "" are errors; the others split piece 1 at every "(".
+      std::string form = random_.pick(std::vector<std::string>{
+          "S", "", "(x)", "(S(x))", "S((x))", "S(x(y))", "S(x,y(z))", "S(x)y", "S(x,)"});
+      std::string text = "rename(" + source.text + (form.empty() ? "" : "," + form) + ")";
+      if (TableGuess* target = latest(source.name)) target->name = "S";
+      return {text, "S", source.columns, source.rows};
     }
     std::string name;
     std::size_t kind = random_.below(100);
