@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "model/input_generator.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -92,3 +94,45 @@ TEST(Model, GivesUpOnAProductPastTheBudget) {
 }
 
 }  // namespace
+
+// The differential test names failing inputs by seed, so a seed must give the same input on
+// every run; and its strength rests on what the inputs reach, so check that they still reach
+// the corners they are made for, and that most of them run while some fail.
+TEST(InputGenerator, IsDeterministicAndReachesTheCornersOfTheLanguage) {
+  constexpr int kInputs = 2000;
+  auto has = [](const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+  };
+  std::vector<std::string> callNames = {"select(", "project(", "union(", "minus(", "product(",
+                                        "rename(", "EQ(",      "NEQ(",   "LT(",    "LTE(",
+                                        "GT(",     "GTE(",     "AND(",   "OR(",    "NOT("};
+  std::vector<int> callSeen(callNames.size());
+  int crlf = 0, noFinalFeed = 0, blankRun = 0, derivedLikeInput = 0, highBytes = 0, nulBytes = 0,
+      ran = 0, failed = 0;
+  for (int seed = 1; seed <= kInputs; ++seed) {
+    GeneratedInput input = generateInput(seed);
+    ASSERT_EQ(input.file, generateInput(seed).file) << "seed " << seed;
+    const std::string& file = input.file;
+    for (std::size_t i = 0; i < callNames.size(); ++i) {
+      callSeen[i] += has(input.query, callNames[i]) ? 1 : 0;
+    }
+    crlf += has(file, "\r\n") ? 1 : 0;
+    noFinalFeed += !file.empty() && file.back() != '\n' ? 1 : 0;
+    blankRun += has(file, "\n\n\n") || has(file, "\r\n\r\n\r\n") ? 1 : 0;
+    derivedLikeInput += has(file, "\ntabl_") ? 1 : 0;
+    highBytes += has(file, "\xff") || has(file, "\xc3\xa9") ? 1 : 0;
+    nulBytes += has(file, std::string(1, '\0')) ? 1 : 0;
+    (runModel(file).status == 0 ? ran : failed) += 1;
+  }
+  for (std::size_t i = 0; i < callNames.size(); ++i) {
+    EXPECT_GT(callSeen[i], kInputs / 20) << callNames[i];
+  }
+  EXPECT_GT(crlf, kInputs / 20);
+  EXPECT_GT(noFinalFeed, kInputs / 20);
+  EXPECT_GT(blankRun, kInputs / 20);
+  EXPECT_GT(derivedLikeInput, kInputs / 10);
+  EXPECT_GT(highBytes, kInputs / 4);
+  EXPECT_GT(nulBytes, kInputs / 20);
+  EXPECT_GT(ran, kInputs * 7 / 10);
+  EXPECT_GT(failed, kInputs / 20);
+}
