@@ -69,8 +69,8 @@ std::string evaluateQuery(std::string_view query, const OperatorRunner& runOpera
         std::string arguments = buffer.substr(call.argumentsStart);
         std::string result;
         try {
-          bool outermost =
-              calls.empty() && query.find_first_not_of(' ', at + 1) == std::string_view::npos;
+          // Trailing spaces, or text before the call, would become part of the result's name.
+          bool outermost = calls.empty() && call.start == 0 && at + 1 == query.size();
           result = runOperator(call.keyword, std::move(arguments), outermost);
         } catch (EvaluationError& error) {
           if (error.position == EvaluationError::kNoPosition) error.position = call.keywordPosition;
