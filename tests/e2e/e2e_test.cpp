@@ -12,7 +12,11 @@
 //   expected_stderr  optional: lines standard error must hold. A line that starts with a space
 //                    (the query text and the caret under a diagnostic) must be a whole line of
 //                    standard error, so the caret's column counts; any other line must occur
-//                    somewhere in it. Empty lines are ignored.
+//                    somewhere in it. Empty lines are ignored. Every line of standard error that
+//                    starts with "relalg: " (an error or a warning) must hold one of the expected
+//                    lines that start so: no diagnostic goes unexpected.
+//   env              optional: "NAME=value" lines, set for the run. The run's environment is the
+//                    test's without any RELALG_ variable, plus these.
 //   links            optional: "symlink NAME TARGET" or "hardlink NAME TARGET", one a line
 //   input_mode       optional: octal permission bits set on the input file; the case is skipped
 //                    when the file stays readable (as it does for root)
@@ -135,14 +139,28 @@ struct RunResult {
   std::string standardError;
 };
 
+// The test's environment without the RELALG_ variables, with `extra` ("NAME=value") added.
+std::vector<std::string> runEnvironment(const std::vector<std::string>& extra) {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    if (std::strncmp(*variable, "RELALG_", 7) != 0) variables.emplace_back(*variable);
+  variables.insert(variables.end(), extra.begin(), extra.end());
+  return variables;
+}
+
 // Runs the program in `folder` with stdin from /dev/null, collecting stdout and stderr.
-RunResult runProgram(const fs::path& folder, const std::vector<std::string>& args) {
+RunResult runProgram(const fs::path& folder, const std::vector<std::string>& args,
+                     const std::vector<std::string>& environment = runEnvironment({})) {
   std::string binary = RELALG_BINARY;
   std::vector<char*> argv;
   argv.push_back(binary.data());
   std::vector<std::string> argCopies(args);
   for (std::string& arg : argCopies) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<std::string> environmentCopies(environment);
+  std::vector<char*> envp;
+  for (std::string& variable : environmentCopies) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   std::string directory = folder.string();
 
   int outPipe[2], errPipe[2];
@@ -157,7 +175,7 @@ RunResult runProgram(const fs::path& folder, const std::vector<std::string>& arg
     if (chdir(directory.c_str()) != 0 || devNull < 0 || dup2(devNull, 0) < 0 ||
         dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0)
       _exit(126);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(outPipe[1]);
@@ -210,15 +228,25 @@ std::string describeStatus(int waitStatus) {
   return "wait status " + std::to_string(waitStatus);
 }
 
-// Whether every expected line is in the standard error (see the top of this file).
+// Whether every expected line is in the standard error, and every diagnostic expected (see the
+// top of this file).
 void expectStandardErrorHolds(const std::string& expected, const std::string& got) {
   std::vector<std::string> gotLines = splitLines(got);
+  std::vector<std::string> expectedDiagnostics;
   for (const std::string& line : splitLines(expected)) {
     if (line.empty()) continue;
+    if (line.starts_with("relalg: ")) expectedDiagnostics.push_back(line);
     bool found = line.front() == ' '
                      ? std::find(gotLines.begin(), gotLines.end(), line) != gotLines.end()
                      : got.find(line) != std::string::npos;
     EXPECT_TRUE(found) << "standard error lacks the line \"" << line << "\"";
+  }
+  for (const std::string& line : gotLines) {
+    if (!line.starts_with("relalg: ")) continue;
+    bool expectedLine =
+        std::any_of(expectedDiagnostics.begin(), expectedDiagnostics.end(),
+                    [&](const std::string& part) { return line.find(part) != std::string::npos; });
+    EXPECT_TRUE(expectedLine) << "unexpected diagnostic \"" << line << "\"";
   }
 }
 
@@ -294,7 +322,9 @@ TEST_P(FixtureCase, RunsAsExpected) {
     if (access(inputPath.c_str(), R_OK) == 0) GTEST_SKIP() << "the input stays readable";
   }
 
-  RunResult run = runProgram(folder.path(), args);
+  std::vector<std::string> environment;
+  if (fs::exists(caseDir / "env")) environment = splitLines(readFile(caseDir / "env"));
+  RunResult run = runProgram(folder.path(), args, runEnvironment(environment));
   ASSERT_FALSE(run.timedOut) << "stopped after " << kTimeout.count() << " s";
   SCOPED_TRACE("standard error:\n" + run.standardError);
 
@@ -302,8 +332,9 @@ TEST_P(FixtureCase, RunsAsExpected) {
   std::string expectedStdout = readFile(caseDir / "expected_stdout");
   EXPECT_EQ(run.standardOutput, expectedStdout)
       << "standard output differs, " << describeDifference(expectedStdout, run.standardOutput);
-  if (fs::exists(caseDir / "expected_stderr"))
-    expectStandardErrorHolds(readFile(caseDir / "expected_stderr"), run.standardError);
+  expectStandardErrorHolds(
+      fs::exists(caseDir / "expected_stderr") ? readFile(caseDir / "expected_stderr") : "",
+      run.standardError);
 
   const std::string outputRelative = fs::path(outputName).lexically_normal().generic_string();
   if (!outputExpected) {
