@@ -1,5 +1,7 @@
 // A whole run in-process: the fuzz input is the input file; the output file is a temporary
-// file. Any crash, sanitizer report or leak is a finding; diagnostics and exit statuses are not.
+// file. Warnings and the trace of every call and table are on, so that their checks meet every
+// input too. Any crash, sanitizer report or leak is a finding; diagnostics and exit statuses are
+// not.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "driver/run.h"
+#include "driver/run_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string directory = [] {
@@ -24,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
   }
   std::ostringstream diagnostics;
-  int status = runRelalg({input, output, false}, devNull, diagnostics);
+  int status = runRelalg({input, output, false}, devNull, diagnostics, {true, TraceMode::kTables});
   if (status < 0 || status > 2) __builtin_trap();
   return 0;
 }
