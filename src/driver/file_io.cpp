@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "table/tuning.h"
+
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
     close();
@@ -60,9 +62,6 @@ bool sameFile(const FileHandle& a, const FileHandle& b) {
 
 namespace {
 
-// Files up to this size are read rather than mapped (see FileContent).
-constexpr std::size_t kLargestReadFile = std::size_t{64} << 20;
-
 // Maps a regular file when the page after its last byte lies inside the mapping (the file's size
 // is not a multiple of the page size), so that the spare byte is there; else returns false.
 bool mapWholeFile(const FileHandle& file, std::size_t size, FileContent& content) {
@@ -75,8 +74,11 @@ bool mapWholeFile(const FileHandle& file, std::size_t size, FileContent& content
   // speed-up: where the system cannot do it, the pages are mapped as they are first read.
   ::madvise(mapped, size + 1, MADV_POPULATE_READ);
 #endif
-  content.data = std::shared_ptr<char>(static_cast<char*>(mapped),
-                                       [size](char* data) { ::munmap(data, size + 1); });
+  content.data = std::shared_ptr<char>(static_cast<char*>(mapped), [size](char* data) {
+    // Rows may have given pages back (discardPages).
+    unpoisonBytes(data, size + 1);
+    ::munmap(data, size + 1);
+  });
   content.size = size;
   content.wholeFile = true;
   return true;
@@ -91,7 +93,8 @@ FileContent readWholeFile(const FileHandle& file) {
   bool regular = ::fstat(file.fd(), &info) == 0 && S_ISREG(info.st_mode);
   std::size_t fileSize = regular ? static_cast<std::size_t>(info.st_size) : 0;
   if (fileSize > 0) {
-    if (fileSize > kLargestReadFile && mapWholeFile(file, fileSize, content)) return content;
+    if (fileSize > tuning().largestReadFile && mapWholeFile(file, fileSize, content))
+      return content;
     capacity = fileSize + 1;
   }
   LargeBuffer buffer(static_cast<char*>(allocateLarge(capacity + 1)));

@@ -2,13 +2,16 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "driver/command_line.h"
 #include "driver/run.h"
 #include "driver/run_checks.h"
+#include "table/tuning.h"
 
 namespace {
 
@@ -31,6 +34,16 @@ int main(int argc, char** argv) {
       return printOut(versionText()) ? kExitSuccess : kExitFileError;
     case CommandAction::kRun:
       break;
+  }
+  // RELALG_TUNING=every-fast-path switches every fast path on at the smallest sizes, so that
+  // tests of the program reach them with small inputs; the results are the same bytes.
+  if (const char* value = std::getenv("RELALG_TUNING"); value != nullptr && *value != '\0') {
+    if (std::string_view(value) == "every-fast-path") {
+      setTuning(Tuning::everyFastPath());
+    } else {
+      std::cerr << "relalg: warning: RELALG_TUNING=\"" << value
+                << "\" is not known (known: every-fast-path); it is ignored\n";
+    }
   }
   try {
     RunSettings settings = settingsFromEnvironment(std::cerr);

@@ -5,10 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-// Below this, copying through the buffer costs less than a system call of its own.
-constexpr std::size_t kSmallestFileCopy = std::size_t{1} << 16;
-}  // namespace
+#include "table/tuning.h"
 
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
     : fd_(fd), data_(static_cast<char*>(allocateLarge(capacity))), capacity_(capacity) {}
@@ -32,7 +29,7 @@ void OutputBuffer::setSourceFile(int fd, const char* data, std::size_t size) {
 
 bool OutputBuffer::copyFromSource(std::string_view text) {
 #ifdef __linux__
-  if (fd_ < 0 || errorNumber_ != 0 || sourceFd_ < 0 || text.size() < kSmallestFileCopy ||
+  if (fd_ < 0 || errorNumber_ != 0 || sourceFd_ < 0 || text.size() < tuning().smallestFileCopy ||
       text.data() < sourceData_ || text.size() > sourceSize_ ||
       static_cast<std::size_t>(text.data() - sourceData_) > sourceSize_ - text.size())
     return false;

@@ -12,14 +12,15 @@
 #include <string_view>
 
 #include "table/large_allocator.h"
+#include "table/tuning.h"
 
 class OutputBuffer {
  public:
   // fd < 0 makes a sink that writes nothing and never fails (an output file that could not be
   // opened is reported once, where it was opened).
   // `capacity` bytes of buffer are reserved, and touched only as far as they are used.
-  explicit OutputBuffer(int fd, std::size_t capacity = kDefaultCapacity);
-  static constexpr std::size_t kDefaultCapacity = std::size_t{1} << 20;
+  explicit OutputBuffer(int fd) : OutputBuffer(fd, tuning().outputBufferBytes) {}
+  OutputBuffer(int fd, std::size_t capacity);
 
   void append(std::string_view text) {
     if (text.size() <= capacity_ - used_) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "table/large_allocator.h"
+#include "table/tuning.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ void appendRows(const RowEntry* list, std::size_t begin, std::size_t end, std::s
   }
 }
 
-// Rows are formatted in chunks of this many, taken in turn by this thread and a helper.
-constexpr std::size_t kChunkRows = 16384;
 // The helper's two buffers share one block of this size, one huge page (see large_allocator.h):
 // each holds a chunk of rows of up to 63 bytes before it has to grow.
 constexpr std::size_t kChunkRoomBytes = std::size_t{2} << 20;
@@ -64,14 +63,12 @@ class ChunkText {
   std::string spill_;
 };
 
-// A list shorter than this is formatted on this thread alone.
-constexpr std::size_t kTwoThreadRows = 8 * kChunkRows;
-
 // Writing a large list waits on memory nearly all the time, for the texts lie all over it: a
 // helper thread formats every second chunk of rows into a buffer of its own while this thread
 // formats the others straight into `out`, and appends the helper's chunks in turn. Two buffers
 // let the helper run one chunk ahead.
 void appendRowsOnTwoThreads(const RowEntry* list, std::size_t size, OutputBuffer& out) {
+  const std::size_t kChunkRows = tuning().printerChunkRows;
   std::size_t chunks = (size + kChunkRows - 1) / kChunkRows;
   auto chunkEnd = [&](std::size_t chunk) { return std::min(size, (chunk + 1) * kChunkRows); };
   LargeBuffer room;
@@ -145,7 +142,7 @@ void writeTable(Table& table, std::string_view name, OutputBuffer& out) {
   table.rows.makeOrdered();
   ListedRows listed = table.rows.listed();
   if (listed.bits == nullptr && listed.merge == nullptr && listed.lines == nullptr &&
-      listed.size >= kTwoThreadRows && std::thread::hardware_concurrency() >= 2) {
+      twoThreadsFor(listed.size, tuning().printerTwoThreadRows)) {
     appendRowsOnTwoThreads(listed.list, listed.size, out);
     return;
   }

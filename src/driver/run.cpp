@@ -14,17 +14,11 @@
 #include "table/evaluation_error.h"
 #include "table/quoted.h"
 #include "table/table_catalog.h"
+#include "table/tuning.h"
 
 namespace {
 
 constexpr std::size_t kContextWidth = 60;
-// Input tables of at least this many bytes give their sorted lists back once the rest of the
-// query no longer names them.
-constexpr std::size_t kReleasableListBytes = std::size_t{1} << 20;
-// The most memory a result text may take to be made only once: this share of the input, at
-// most this size.
-constexpr std::size_t kKeptResultShare = 3;
-constexpr std::size_t kLargestKeptResult = std::size_t{64} << 20;
 
 class Reporter {
  public:
@@ -91,7 +85,7 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
 
   std::string resultName;
   try {
-    resultName = runQuery(catalog, query, kReleasableListBytes, AfterQuery::kResultOnly,
+    resultName = runQuery(catalog, query, tuning().releasableListBytes, AfterQuery::kResultOnly,
                           checks.watch(catalog, query));
   } catch (const EvaluationError& error) {
     report.queryError(error.what(), query, error.position);
@@ -115,8 +109,8 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
     // that holds it whole; a larger one the usual buffer, so that keeping it costs no memory.
     Table* shown = catalog.findLatestTable(resultName);
     bool oneTable = shown == catalog.findTable(resultName);
-    std::size_t capacity = OutputBuffer::kDefaultCapacity;
-    std::size_t room = std::min(inputBytes / kKeptResultShare, kLargestKeptResult);
+    std::size_t capacity = tuning().outputBufferBytes;
+    std::size_t room = std::min(inputBytes / tuning().keptResultShare, tuning().largestKeptResult);
     if (oneTable && room > capacity && shown->rows.estimatedTextBytes() / 2 * 3 <= room)
       capacity = room;
     std::optional<OutputBuffer> console(std::in_place, stdoutFd, capacity);

@@ -12,11 +12,9 @@
 #include "table/line_scan.h"
 #include "table/line_side.h"
 #include "table/side_by_side.h"
+#include "table/tuning.h"
 
 namespace {
-
-// A list of A at least this long is walked on two threads.
-constexpr std::size_t kTwoThreadRows = std::size_t{1} << 17;
 
 // B's rows in row order from its list, from entry `from` on, their texts fetched ahead of the
 // walk: only where keys tie are they read, but then they lie all over memory.
@@ -162,7 +160,7 @@ template <typename BFrom>
 std::size_t keepListedBLacks(const RowSet& a, BFrom&& bFrom, RowBits& kept) {
   ListedRows listed = a.listed();
   if (listed.bits == nullptr && listed.merge == nullptr && listed.lines == nullptr &&
-      listed.size >= kTwoThreadRows && std::thread::hardware_concurrency() >= 2) {
+      twoThreadsFor(listed.size, tuning().twoThreadRows)) {
     // The texts of B that ties read lie all over memory, and the pass mostly waits for them: a
     // long list of A is cut in two at a whole word of `kept`, and the second half is walked on
     // a second thread from where its first entry falls in B.
@@ -228,7 +226,9 @@ std::string minus(TableCatalog& catalog, std::string arguments, FirstSideUse fir
     // `aText`. When A's texts may hold the result, they move down within them.
     const char* aText = aLines.front().first;
     LargeBuffer text;
-    if (firstSide == FirstSideUse::kLastUse && gatheredNow) {
+    // The output file shows the first table of the result's name: when that is A (an input
+    // table named like the result), A's rows are read again and must stay.
+    if (firstSide == FirstSideUse::kLastUse && gatheredNow && catalog.findTable(name) == nullptr) {
       text = a.takeOwnText();
     } else {
       // Room for all of A's lines, touched only as far as lines are kept (see
@@ -246,8 +246,7 @@ std::string minus(TableCatalog& catalog, std::string arguments, FirstSideUse fir
     const RowVector& b = bRows.ordered();
     // Gathered on two threads, A holds the second half of its rows in its second block: each
     // block is walked on a thread of its own, into its own part of the room.
-    if (gathered.halves && gathered.rows >= kTwoThreadRows &&
-        std::thread::hardware_concurrency() >= 2) {
+    if (gathered.halves && twoThreadsFor(gathered.rows, tuning().twoThreadRows)) {
       std::size_t secondStart = static_cast<std::size_t>(
           std::lower_bound(b.begin(), b.end(), RowEntry(aLines[1].first), entryLess) - b.begin());
       char* firstEnd = nullptr;

@@ -22,9 +22,11 @@ std::string listColumns(const Table& table) {
 
 // How many of the selected columns are the source's first ones, in order, when more columns
 // follow them; else 0. Cut from a source in row order, such a selection gives rows in the order
-// of their leading values: a row's first values and the "," after them are the same text in the
-// source row as in the cut row, and no value holds a ",", so two rows with different leading
-// values compare alike in both.
+// of their leading values, as long as every row cut holds a value after the leading ones: a
+// row's first values and the "," after them are then the same text in the source row as in the
+// cut row, and no value holds a ",", so two rows with different leading values compare alike in
+// both. A source row that ends after its leading values sorts before its longer neighbours,
+// while its cut row, a "," after them, may sort after them ("a" < "a b" but "a,a" > "a b,a b").
 std::size_t orderedLeadingColumns(const std::vector<std::size_t>& selection) {
   std::size_t leading = 0;
   while (leading < selection.size() && selection[leading] == leading) ++leading;
@@ -165,7 +167,9 @@ std::string project(TableCatalog& catalog, std::string arguments) {
   // A source in row order is visited in row order: a selection that starts with its first
   // columns then gives rows in the order of those.
   std::size_t leading = orderedLeadingColumns(selection);
-  bool inRuns = source.rows.isOrdered() && leading > 0;
+  // Rows that lack a value after the leading ones are errors only when a selected column lies
+  // there (`needed` beyond `leading`); otherwise they could break the order.
+  bool inRuns = source.rows.isOrdered() && leading > 0 && needed > leading;
   // Rows are written one after the other into the arena and kept as the blocks of lines they
   // make there, not as a list: in row order (own lines, read straight from them), or else like
   // an input table's rows, so that a large result can be sorted by first byte (see

@@ -9,6 +9,7 @@
 #include "table/line_scan.h"
 #include "table/line_side.h"
 #include "table/side_by_side.h"
+#include "table/tuning.h"
 
 namespace {
 
@@ -125,11 +126,16 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
                       LineBlock(gathered.middle, gathered.lines.back().second)};
     gathered.halves = true;
   } else {
-    const RowVector& a = first.ordered(RowTexts::kGatherInOrder);
-    aSize = a.size();
-    if (aSize > 0) aMiddle = a[aSize / 2];
-    if (&first != &second && aSize >= kTwoThreadRows) gathered = first.releaseListKeepingLines();
-    if (gathered.lines.empty()) aList = &a;
+    {
+      const RowVector& a = first.ordered(RowTexts::kGatherInOrder);
+      aSize = a.size();
+      if (aSize > 0) aMiddle = a[aSize / 2];
+    }
+    // From here on the first side is read either from its gathered lines, its list given back,
+    // or from its list, which it then keeps: never from a list it no longer holds.
+    if (&first != &second && aSize >= tuning().twoThreadRows)
+      gathered = first.releaseListKeepingLines();
+    if (gathered.lines.empty()) aList = &first.ordered();
   }
   std::size_t aHalf = aSize / 2;
   std::vector<LineBlock>& aLines = gathered.lines;
@@ -139,8 +145,7 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
   RowEntry* end = nullptr;
   auto mergeWith = [&](const auto& b) {
     merged = RowVector(aSize + b.size());
-    bool twoThreads =
-        aSize > 0 && merged.size() >= kTwoThreadRows && std::thread::hardware_concurrency() >= 2;
+    bool twoThreads = aSize > 0 && twoThreadsFor(merged.size(), tuning().twoThreadRows);
     if (aList == nullptr) {
       if (twoThreads && gathered.halves) {
         end = mergeInTwo(LineSide({aLines[0]}), LineSide({aLines[1]}), aHalf, aMiddle, b,

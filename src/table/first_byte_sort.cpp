@@ -11,12 +11,9 @@
 #include "table/row.h"
 #include "table/row_sort.h"
 #include "table/side_by_side.h"
+#include "table/tuning.h"
 
 namespace {
-
-// The rows are sorted region by region only when no region holds more than this share of them:
-// each region's list is then small, and the regions divide evenly between two threads.
-constexpr std::size_t kLargestRegionShare = 8;
 
 // visitLinesByFirstByte copies about this share of the lines at a time.
 constexpr std::size_t kVisitGroups = 4;
@@ -91,7 +88,7 @@ bool planRegions(const Parts& parts, Layout& layout) {
     layout.largestRows = std::max(layout.largestRows, rows);
     layout.largestBytes = std::max(layout.largestBytes, bytes);
   }
-  return layout.rows > 0 && layout.largestRows <= layout.rows / kLargestRegionShare;
+  return layout.rows > 0 && layout.largestRows <= layout.rows / tuning().firstByteLargestShare;
 }
 
 // Copies every line of `part` whose region is in [first, end) to the end of its region's lines,
@@ -124,7 +121,7 @@ struct RegionRoom {
 // One room per thread; throws std::bad_alloc.
 std::vector<RegionRoom> makeRooms(const Layout& layout) {
   std::vector<RegionRoom> rooms;
-  int threads = std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+  int threads = twoThreadsFor(2, 0) ? 2 : 1;
   for (int room = 0; room < threads; ++room)
     rooms.emplace_back(layout.largestRows, layout.largestBytes);
   return rooms;

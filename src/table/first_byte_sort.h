@@ -17,9 +17,6 @@
 #include "table/large_allocator.h"
 #include "table/row_list.h"
 
-// Sets of lines from this many bytes on are sorted this way (see RowSet::gatherLinesInOrder).
-inline constexpr std::size_t kFirstByteSortBytes = std::size_t{4} << 20;
-
 // One region per value of a row's first byte. An empty row counts as byte 0, since it sorts
 // before every other row.
 inline constexpr std::size_t kFirstByteRegions = 256;

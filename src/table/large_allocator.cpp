@@ -11,6 +11,14 @@
 
 #include "table/address_sanitizer.h"
 
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(begin, size) ((void)(begin), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(begin, size) ((void)(begin), (void)(size))
+#endif
+
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -158,12 +166,18 @@ void freeLarge(void* block) noexcept {
 }
 
 void discardPages(const char* begin, const char* end) noexcept {
+  if (end <= begin) return;
+  ASAN_POISON_MEMORY_REGION(begin, static_cast<std::size_t>(end - begin));
   long pageSize = sysconf(_SC_PAGESIZE);
-  if (pageSize <= 0 || end <= begin) return;
+  if (pageSize <= 0) return;
   auto page = static_cast<std::uintptr_t>(pageSize);
   std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
   std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) / page * page;
   if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
+void unpoisonBytes(const char* begin, std::size_t size) noexcept {
+  ASAN_UNPOISON_MEMORY_REGION(begin, size);
 }
 
 std::size_t physicalMemoryBytes() {

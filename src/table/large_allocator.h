@@ -18,9 +18,17 @@
 void* allocateLarge(std::size_t bytes);  // throws std::bad_alloc
 void freeLarge(void* block) noexcept;
 
-// Gives the memory of the whole pages inside [begin, end) back to the system: the caller no
-// longer reads those bytes. Only a hint; it changes nothing where the system cannot do it.
+// Gives the memory of the whole pages inside [begin, end) back to the system. The bytes of
+// [begin, end) are lost: afterwards they may read as zeros (fresh memory), as the file's bytes
+// (a private file mapping, whose changes, such as line ends rewritten after reading, are
+// undone), or unchanged. Call it only on bytes that nothing reads again, and only when every
+// row, list or view that pointed into them points elsewhere now. Under AddressSanitizer every
+// byte of the range is poisoned, so that a later read is reported; unpoisonBytes undoes that
+// before the memory is handed back to its owner.
 void discardPages(const char* begin, const char* end) noexcept;
+
+// Makes [begin, end) readable again for AddressSanitizer, after discardPages; nothing otherwise.
+void unpoisonBytes(const char* begin, std::size_t size) noexcept;
 
 // The machine's physical memory in bytes: no single structure of a run can grow beyond it.
 std::size_t physicalMemoryBytes();

@@ -14,6 +14,7 @@
 #include "table/first_byte_sort.h"
 #include "table/row_sort.h"
 #include "table/side_by_side.h"
+#include "table/tuning.h"
 
 void RowSet::clear() {
   rows_ = RowVector();
@@ -175,7 +176,7 @@ void RowSet::gatherTexts() {
   // nearly all the time: a large list is copied on two threads, the first half of the rows
   // forward from the start of the room and the second half backward from its end, so that the
   // two meet without either knowing where the other ends.
-  bool twoThreads = rows_.size() >= kParallelSortRows && std::thread::hardware_concurrency() >= 2;
+  bool twoThreads = twoThreadsFor(rows_.size(), tuning().parallelSortRows);
   std::size_t room = bytes + 2 * kCopyBlock;
   LargeBuffer text;
   try {
@@ -309,7 +310,7 @@ RowSet::GatheredRows RowSet::releaseListKeepingLines() {
 
 bool RowSet::sortsByFirstByte() const {
   return !ordered_ && !isView() && rows_.empty() && !linesHandedOut_ && ownText_ == nullptr &&
-         lineBytes() >= kFirstByteSortBytes;
+         lineBytes() >= tuning().firstByteSortBytes;
 }
 
 bool RowSet::visitLinesByFirstByte(const std::function<void(std::size_t, LineBlock)>& visit) const {

@@ -186,6 +186,7 @@ class RowSet {
     if (isView()) ordered();
     if (ordered_ && !rows_.empty() && !entryLess(rows_.back(), entry)) ordered_ = false;
     rows_.push_back(entry);
+    keepList();
   }
 
   // Inserts every line of [begin, end) as a row; each line ends with '\n', the last one too.
@@ -194,6 +195,7 @@ class RowSet {
     if (isView()) ordered();
     blocks_.emplace_back(begin, end);
     ordered_ = false;
+    keepList();
   }
 
   // Calls visit(text) with the text of every row (its data() is the Row) at least once, in no
@@ -348,6 +350,10 @@ class RowSet {
     std::size_t count = 0;
     std::vector<LineBlock> lines;
   };
+
+  // The list now holds rows that the lines it was made from lack: it can no longer be made
+  // again from them, so it is never given back.
+  void keepList() { listedLines_.clear(); }
 
   bool isView() const {
     return view_.list != nullptr || view_.merge != nullptr || !view_.lines.empty();

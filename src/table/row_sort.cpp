@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "table/side_by_side.h"
+#include "table/tuning.h"
 
 // The sort works on eight-byte windows of the row texts. At depth `offset`, every row of a
 // range has a text of at least `offset` bytes, all rows share those bytes, and each entry's key
@@ -47,7 +48,6 @@ constexpr std::size_t kPrefetchDistance = 24;
 constexpr std::size_t kBucketPrefetch = 16;
 // How many keys are read to pick the key that splits a range.
 constexpr std::size_t kSampleSize = 1024;
-static_assert(kParallelSortRows >= kSampleSize, "a split range must hold a whole sample");
 
 struct Level {
   // Where the keys' window starts in the texts.
@@ -262,28 +262,32 @@ RowEntry* sweep(RowEntry* begin, RowEntry* end, Level level, Scratch scratch,
 // when the sample shows no such key because most entries share one key.
 bool findSplitKey(const RowEntry* begin, const RowEntry* end, std::uint64_t& splitKey) {
   std::size_t size = static_cast<std::size_t>(end - begin);
-  std::size_t stride = size / kSampleSize;
+  // A range shorter than a whole sample (only where the tests set the threshold low) is sampled
+  // one key per entry.
+  const std::size_t sampleSize = std::min(kSampleSize, size);
+  if (sampleSize < 2) return false;
+  std::size_t stride = size / sampleSize;
   std::uint64_t sample[kSampleSize];
   std::uint64_t random = 0x9E3779B97F4A7C15u;
-  for (std::size_t i = 0; i < kSampleSize; ++i) {
+  for (std::size_t i = 0; i < sampleSize; ++i) {
     random ^= random << 13;
     random ^= random >> 7;
     random ^= random << 17;
     sample[i] = begin[i * stride + random % stride].key;
   }
-  std::sort(sample, sample + kSampleSize);
-  std::uint64_t median = sample[kSampleSize / 2];
+  std::sort(sample, sample + sampleSize);
+  std::uint64_t median = sample[sampleSize / 2];
   // Either the entries below the median go to the first side, or those up to and including it.
   std::size_t below =
-      static_cast<std::size_t>(std::lower_bound(sample, sample + kSampleSize, median) - sample);
+      static_cast<std::size_t>(std::lower_bound(sample, sample + sampleSize, median) - sample);
   std::size_t upTo =
-      static_cast<std::size_t>(std::upper_bound(sample, sample + kSampleSize, median) - sample);
-  auto distance = [](std::size_t count) {
-    return count > kSampleSize / 2 ? count - kSampleSize / 2 : kSampleSize / 2 - count;
+      static_cast<std::size_t>(std::upper_bound(sample, sample + sampleSize, median) - sample);
+  auto distance = [sampleSize](std::size_t count) {
+    return count > sampleSize / 2 ? count - sampleSize / 2 : sampleSize / 2 - count;
   };
-  bool takeBelow = upTo == kSampleSize || distance(below) <= distance(upTo);
+  bool takeBelow = upTo == sampleSize || distance(below) <= distance(upTo);
   std::size_t firstSide = takeBelow ? below : upTo;
-  if (firstSide < kSampleSize / 4 || firstSide > kSampleSize - kSampleSize / 4) return false;
+  if (firstSide < sampleSize / 4 || firstSide > sampleSize - sampleSize / 4) return false;
   splitKey = takeBelow ? median : median + 1;
   return true;
 }
@@ -359,7 +363,7 @@ RowEntry* sortUniqueInTwo(RowEntry* begin, RowEntry* end, Level level, Scratch s
 RowEntry* sortUnique(RowEntry* begin, RowEntry* end, Level level, Scratch scratch,
                      const Scratch* spare) {
   std::uint64_t splitKey = 0;
-  if (spare != nullptr && static_cast<std::size_t>(end - begin) >= kParallelSortRows &&
+  if (spare != nullptr && static_cast<std::size_t>(end - begin) >= tuning().parallelSortRows &&
       findSplitKey(begin, end, splitKey))
     return sortUniqueInTwo(begin, end, level, scratch, *spare, splitKey);
   radixSortKeys(begin, end, 0, scratch);
@@ -373,7 +377,7 @@ void sortUniqueRows(RowVector& rows) {
   std::size_t scratchSize = std::min(
       rows.size(),
       std::clamp(rows.size() / kRowsPerScratchEntry, kScratchEntries, kLargestScratchEntries));
-  bool twoThreads = rows.size() >= kParallelSortRows && std::thread::hardware_concurrency() >= 2;
+  bool twoThreads = twoThreadsFor(rows.size(), tuning().parallelSortRows);
   // Both threads' scratch space is allocated here, before any thread starts, and left unwritten
   // (see large_allocator.h): every entry is written before it is read.
   RowVector scratch(scratchSize * (twoThreads ? 2 : 1));

@@ -5,11 +5,8 @@
 
 #include "table/row_set.h"
 
-// Lists (and, within a list, runs of rows sharing a long prefix) from this many rows on are
-// split by key and sorted on two threads when the machine has a second core. Measured on two
-// cores: below about 30000 rows starting a thread costs more than it saves, at 50000 the split
-// still loses when the second core is busy elsewhere, at 75000 it wins either way.
-inline constexpr std::size_t kParallelSortRows = 65536;
+// Lists (and, within a list, runs of rows sharing a long prefix) from tuning().parallelSortRows
+// rows on are split by key and sorted on two threads when the machine has a second core.
 
 // Sorts the rows into row order and removes repeated rows.
 void sortUniqueRows(RowVector& rows);

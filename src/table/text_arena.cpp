@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "table/tuning.h"
+
 namespace {
 // Chunks grow from small to large, so that a small run stays small and a big result fills few
-// chunks: 64 KiB, then 2 MiB, then 32 MiB at a time. Past the first, a chunk is one or more
-// whole huge pages (see large_allocator.h), so a large result faults in few small pages.
-constexpr std::size_t kFirstChunkSize = std::size_t{64} << 10;
-constexpr std::size_t kSecondChunkSize = std::size_t{2} << 20;
+// chunks: 64 KiB, then 2 MiB, then 32 MiB at a time (the first two from tuning()). Past the
+// first, a chunk is one or more whole huge pages (see large_allocator.h), so a large result
+// faults in few small pages.
 constexpr std::size_t kLargestChunkSize = std::size_t{32} << 20;
 }  // namespace
 
 char* TextArena::allocate(std::size_t bytes) {
   if (bytes > left_) {
-    std::size_t grown = chunks_.empty()       ? kFirstChunkSize
-                        : chunks_.size() == 1 ? kSecondChunkSize
+    std::size_t grown = chunks_.empty()       ? tuning().firstArenaChunk
+                        : chunks_.size() == 1 ? tuning().secondArenaChunk
                                               : kLargestChunkSize;
     std::size_t size = std::max(grown, bytes);
     chunks_.emplace_back(static_cast<char*>(allocateLarge(size)));

@@ -1,24 +1,21 @@
 #include "table/tuning.h"
 
+#include <limits>
 #include <thread>
 
-namespace {
-
-Tuning& tuningInForce() {
-  static Tuning values;
-  return values;
-}
-
-}  // namespace
+// Constant-initialised: in force before any code runs.
+Tuning tuning_internal::inForce;
 
 Tuning Tuning::everyFastPath() {
   Tuning values;
   values.parallelSortRows = 2;
   values.twoThreadRows = 2;
   values.firstByteSortBytes = 1;
+  values.firstByteLargestShare = 1;
   values.releasableListBytes = 1;
   values.keptResultShare = 1;
-  values.largestKeptResult = 1;
+  values.largestKeptResult = std::numeric_limits<std::size_t>::max();
+  values.outputBufferBytes = 64;
   values.printerChunkRows = 2;
   values.printerTwoThreadRows = 2;
   values.largestReadFile = 0;
@@ -29,9 +26,9 @@ Tuning Tuning::everyFastPath() {
   return values;
 }
 
-const Tuning& tuning() { return tuningInForce(); }
-
-void setTuning(const Tuning& values) { tuningInForce() = values; }
+void setTuning(const Tuning& values) {
+  tuning_internal::inForce = values;
+}
 
 bool twoThreadsFor(std::size_t rows, std::size_t threshold) {
   if (rows < threshold) return false;

@@ -15,13 +15,17 @@ struct Tuning {
   std::size_t twoThreadRows = std::size_t{1} << 17;
   // Blocks of lines of this many bytes or more are sorted by first byte instead of as one list.
   std::size_t firstByteSortBytes = std::size_t{4} << 20;
+  // ... where no first byte starts more than 1/firstByteLargestShare of the rows.
+  std::size_t firstByteLargestShare = 8;
   // An input table whose list holds this many bytes or more gives it back once the rest of the
   // query no longer names the table.
   std::size_t releasableListBytes = std::size_t{1} << 20;
   // The result is formatted once, for standard output and the file, when its text fits in
-  // min(input bytes / keptResultShare, largestKeptResult).
+  // min(input bytes / keptResultShare, largestKeptResult) (or in the output buffer).
   std::size_t keptResultShare = 3;
   std::size_t largestKeptResult = std::size_t{64} << 20;
+  // The buffer of an output file or of standard output, unless a larger one is asked for.
+  std::size_t outputBufferBytes = std::size_t{1} << 20;
   // The result printer formats chunks of this many rows, and from printerTwoThreadRows rows on
   // it formats every second chunk on a helper thread.
   std::size_t printerChunkRows = 16384;
@@ -41,8 +45,14 @@ struct Tuning {
   static Tuning everyFastPath();
 };
 
-// The thresholds in force.
-const Tuning& tuning();
+namespace tuning_internal {
+extern Tuning inForce;
+}  // namespace tuning_internal
+
+// The thresholds in force: a plain read, cheap enough for any loop.
+inline const Tuning& tuning() {
+  return tuning_internal::inForce;
+}
 
 // Replaces the thresholds in force (tests, benchmarks). Not while a run is in progress.
 void setTuning(const Tuning& values);

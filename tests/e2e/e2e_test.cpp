@@ -47,6 +47,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "e2e/run_folder.h"
@@ -285,10 +287,13 @@ std::vector<std::string> caseNames() {
   return names;
 }
 
-class FixtureCase : public testing::TestWithParam<std::string> {};
+// Each case runs twice: as shipped, and with every fast path switched on at the smallest sizes,
+// which must give the same bytes.
+class FixtureCase : public testing::TestWithParam<std::tuple<std::string, bool>> {};
 
 TEST_P(FixtureCase, RunsAsExpected) {
-  const fs::path caseDir = kCasesRoot / GetParam();
+  const auto& [caseName, everyFastPath] = GetParam();
+  const fs::path caseDir = kCasesRoot / caseName;
   ASSERT_TRUE(fs::exists(caseDir / "expected_stdout")) << "the case has no expected_stdout";
   if (fs::exists(caseDir / "note")) RecordProperty("note", readFile(caseDir / "note"));
 
@@ -324,6 +329,7 @@ TEST_P(FixtureCase, RunsAsExpected) {
 
   std::vector<std::string> environment;
   if (fs::exists(caseDir / "env")) environment = splitLines(readFile(caseDir / "env"));
+  if (everyFastPath) environment.push_back("RELALG_TUNING=every-fast-path");
   RunResult run = runProgram(folder.path(), args, runEnvironment(environment));
   ASSERT_FALSE(run.timedOut) << "stopped after " << kTimeout.count() << " s";
   SCOPED_TRACE("standard error:\n" + run.standardError);
@@ -362,14 +368,16 @@ TEST_P(FixtureCase, RunsAsExpected) {
     EXPECT_TRUE(allowed.count(relative)) << "unexpected file " << relative;
 }
 
-std::string testNameOf(const testing::TestParamInfo<std::string>& info) {
-  std::string name = info.param;
+std::string testNameOf(const testing::TestParamInfo<std::tuple<std::string, bool>>& info) {
+  std::string name = std::get<0>(info.param);
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
+  return name + (std::get<1>(info.param) ? "_EveryFastPath" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FixtureCase, testing::ValuesIn(caseNames()), testNameOf);
+INSTANTIATE_TEST_SUITE_P(Cases, FixtureCase,
+                         testing::Combine(testing::ValuesIn(caseNames()), testing::Bool()),
+                         testNameOf);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FixtureCase);
 
 }  // namespace

@@ -114,3 +114,21 @@ TEST(LargeAllocatorTest, VectorsMadeWithAValueHoldItInReusedMemory) {
 }
 
 }  // namespace
+
+// Discarded bytes are lost (zeros, the file's bytes, or unchanged): a read of them after
+// discardPages is a fault, which the sanitizer build reports however small the range.
+TEST(LargeAllocatorDeathTest, ReadingDiscardedBytesIsReported) {
+  if (!kAddressSanitizer) GTEST_SKIP() << "only the AddressSanitizer build sees such a read";
+  LargeBuffer block(static_cast<char*>(allocateLarge(256)));
+  std::memset(block.get(), 'x', 256);
+  discardPages(block.get() + 64, block.get() + 128);
+  volatile const char* kept = block.get() + 63;
+  EXPECT_EQ(*kept, 'x');
+  EXPECT_DEATH(
+      {
+        volatile const char* discarded = block.get() + 100;
+        static_cast<void>(*discarded);
+      },
+      "use-after-poison");
+  unpoisonBytes(block.get() + 64, 64);
+}

@@ -137,6 +137,29 @@ TEST(RowSetTest, InsertingAfterListingListsTheWholeSetAgain) {
   EXPECT_EQ(listed(rows), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
+// A set made from lines can give its list back and make it again from them; rows inserted after
+// it was listed are in no line, so the list must then stay.
+TEST(RowSetTest, RowsInsertedAfterListingSurviveAReleaseOfTheList) {
+  TextArena arena;
+  std::string lines = "c\na\n";
+  std::string more = "e\nb\n";
+  for (bool byLines : {false, true}) {
+    SCOPED_TRACE(byLines ? "inserted as lines" : "inserted as rows");
+    RowSet rows;
+    rows.insertLines(lines.data(), lines.data() + lines.size());
+    EXPECT_EQ(listed(rows), (std::vector<std::string>{"a", "c"}));
+    if (byLines) {
+      rows.insertLines(more.data(), more.data() + more.size());
+    } else {
+      rows.insert(arena.storeRow("e"));
+      rows.insert(arena.storeRow("b"));
+    }
+    EXPECT_EQ(listed(rows), (std::vector<std::string>{"a", "b", "c", "e"}));
+    rows.releaseList();
+    EXPECT_EQ(listed(rows), (std::vector<std::string>{"a", "b", "c", "e"}));
+  }
+}
+
 TEST(RowSetTest, AssignedRowsReplaceTheContent) {
   TextArena arena;
   RowSet rows;

@@ -2,8 +2,9 @@
 // compareRows, keep every entry's key equal to its row's key, and read no byte past a row's line
 // end. The rows are built to reach the deep passes of the sort: long shared prefixes, runs of NUL
 // bytes where a key's zero padding and real zeros meet, rows that end at every depth, and many
-// repeats. Lists above kParallelSortRows also reach the split onto two threads, at the top and
-// in long runs of rows that share their first bytes.
+// repeats. Lists from the two-thread threshold on also reach the split onto two threads, at the
+// top and in long runs of rows that share their first bytes; with the threshold set low, short
+// lists reach it too.
 #include "table/row_sort.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "table/row.h"
+#include "table/tuning.h"
 
 namespace {
 
@@ -108,6 +110,11 @@ TEST_P(RowSortRandomTest, MatchesSortAndUnique) {
     shape.count = count;
     SCOPED_TRACE(std::to_string(count) + " rows");
     expectSortedUnique(randomRows(shape, random));
+    if (count > 1000) continue;
+    SCOPED_TRACE("split onto two threads from two rows on");
+    setTuning(Tuning::everyFastPath());
+    expectSortedUnique(randomRows(shape, random));
+    setTuning(Tuning{});
   }
 }
 
@@ -127,13 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Unrelated rows, as most real tables hold.
         RandomCase{"Unrelated", 150000, {""}, 0, "0123456789abc,", 14},
         // Large lists, split onto two threads. All rows share their first byte.
-        RandomCase{"OneFirstByte", 2 * kParallelSortRows, {"q"}, 1, "0123456789abc,", 14, 1},
+        RandomCase{"OneFirstByte", 2 * Tuning{}.parallelSortRows, {"q"}, 1, "0123456789abc,", 14, 1},
         // All rows share their first eight bytes: the split happens one level deeper.
         RandomCase{
-            "SharedFirstKey", 2 * kParallelSortRows, {"abc,abc,"}, 8, "0123456789abc,", 14, 8},
+            "SharedFirstKey", 2 * Tuning{}.parallelSortRows, {"abc,abc,"}, 8, "0123456789abc,", 14, 8},
         // About a thousand distinct rows, most of them repeated many times, on both sides of
         // any split.
-        RandomCase{"RepeatsEverywhere", 2 * kParallelSortRows, {""}, 0, "ab", 9}),
+        RandomCase{"RepeatsEverywhere", 2 * Tuning{}.parallelSortRows, {""}, 0, "ab", 9}),
     [](const testing::TestParamInfo<RandomCase>& info) { return std::string(info.param.name); });
 
 // Rows that share more than a thousand bytes take the sort's deepest fallback.
