@@ -287,12 +287,15 @@ std::vector<std::string> caseNames() {
   return names;
 }
 
-// Each case runs twice: as shipped, and with every fast path switched on at the smallest sizes,
-// which must give the same bytes.
-class FixtureCase : public testing::TestWithParam<std::tuple<std::string, bool>> {};
+// Each case runs three times: as shipped, with every fast path switched on at the smallest sizes,
+// and with the trace of every call and table on (unless the case sets RELALG_TRACE itself). All
+// must give the same bytes; the trace only adds lines to standard error that are no diagnostics.
+enum class Variant { kAsShipped, kEveryFastPath, kTraced };
+
+class FixtureCase : public testing::TestWithParam<std::tuple<std::string, Variant>> {};
 
 TEST_P(FixtureCase, RunsAsExpected) {
-  const auto& [caseName, everyFastPath] = GetParam();
+  const auto& [caseName, variant] = GetParam();
   const fs::path caseDir = kCasesRoot / caseName;
   ASSERT_TRUE(fs::exists(caseDir / "expected_stdout")) << "the case has no expected_stdout";
   if (fs::exists(caseDir / "note")) RecordProperty("note", readFile(caseDir / "note"));
@@ -329,7 +332,9 @@ TEST_P(FixtureCase, RunsAsExpected) {
 
   std::vector<std::string> environment;
   if (fs::exists(caseDir / "env")) environment = splitLines(readFile(caseDir / "env"));
-  if (everyFastPath) environment.push_back("RELALG_TUNING=every-fast-path");
+  // The case's own variables come first, and so win.
+  if (variant == Variant::kEveryFastPath) environment.push_back("RELALG_TUNING=every-fast-path");
+  if (variant == Variant::kTraced) environment.push_back("RELALG_TRACE=tables");
   RunResult run = runProgram(folder.path(), args, runEnvironment(environment));
   ASSERT_FALSE(run.timedOut) << "stopped after " << kTimeout.count() << " s";
   SCOPED_TRACE("standard error:\n" + run.standardError);
@@ -368,15 +373,26 @@ TEST_P(FixtureCase, RunsAsExpected) {
     EXPECT_TRUE(allowed.count(relative)) << "unexpected file " << relative;
 }
 
-std::string testNameOf(const testing::TestParamInfo<std::tuple<std::string, bool>>& info) {
+std::string testNameOf(const testing::TestParamInfo<std::tuple<std::string, Variant>>& info) {
   std::string name = std::get<0>(info.param);
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name + (std::get<1>(info.param) ? "_EveryFastPath" : "");
+  switch (std::get<1>(info.param)) {
+    case Variant::kEveryFastPath:
+      return name + "_EveryFastPath";
+    case Variant::kTraced:
+      return name + "_Traced";
+    case Variant::kAsShipped:
+      break;
+  }
+  return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FixtureCase,
-                         testing::Combine(testing::ValuesIn(caseNames()), testing::Bool()),
+                         testing::Combine(testing::ValuesIn(caseNames()),
+                                          testing::Values(Variant::kAsShipped,
+                                                          Variant::kEveryFastPath,
+                                                          Variant::kTraced)),
                          testNameOf);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FixtureCase);
 
