@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "condition/condition_checks.h"
 #include "driver/wide_rows.h"
 
 #if defined(__SSE2__)
@@ -79,6 +80,21 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
 
   // Only for the notes: the rows of the current table, and the first line of the current block.
   std::optional<WideRowCounter> wideRows;
+  std::string* sample = nullptr;  // the current table's, while it takes more lines
+  auto noteRows = [&](const char* begin, const char* end) {
+    wideRows->addLines(begin, end);
+    if (sample == nullptr) return;
+    std::size_t room = InputNotes::kSampledBytes - sample->size();
+    if (static_cast<std::size_t>(end - begin) > room) {
+      // Whole lines only.
+      const char* last = static_cast<const char*>(memrchr(begin, '\n', room));
+      end = last == nullptr ? begin : last + 1;
+      sample->append(begin, end);
+      sample = nullptr;
+      return;
+    }
+    sample->append(begin, end);
+  };
   auto endTable = [&] {
     if (!wideRows) return;
     WideRowCounter::Result wide = wideRows->result();
@@ -97,7 +113,7 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
   auto endRowBlock = [&] {
     if (rowBlockEnd > rowBlockStart) {
       currentTable->rows.insertLines(input + rowBlockStart, input + rowBlockEnd);
-      if (wideRows) wideRows->addLines(input + rowBlockStart, input + rowBlockEnd);
+      if (wideRows) noteRows(input + rowBlockStart, input + rowBlockEnd);
     }
     rowBlockStart = rowBlockEnd = 0;
   };
@@ -161,7 +177,7 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
       } else {
         endRowBlock();
         currentTable->addRow(input + pos);
-        if (wideRows) wideRows->addLines(input + pos, input + textEnd + 1);
+        if (wideRows) noteRows(input + pos, input + textEnd + 1);
       }
     } else {
       if (blockStart.empty()) blockStart = line;
@@ -170,7 +186,15 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
         endTable();
         tableBlock = blockNumber;
         currentTable = &catalog.addTable(Table::fromSchemaLine(header));
-        if (notes) wideRows.emplace(currentTable->columns.size());
+        sample = nullptr;
+        if (notes) {
+          wideRows.emplace(currentTable->columns.size());
+          for (const std::string& type : currentTable->types) {
+            if (!isNumericTypeWord(type)) continue;
+            sample = &notes->samples.emplace_back(InputNotes::RowSample{currentTable, {}}).lines;
+            break;
+          }
+        }
       }
     }
     pos = next;

@@ -31,6 +31,15 @@ struct InputNotes {
     std::string_view first;  // the first such row in file order
   };
   std::vector<WideRows> wideRows;
+  // The first lines (whole ones, up to kSampledBytes) of each input table that has a column
+  // declared with a number type word, copied: they are what a select's check of numbers compared
+  // as texts tries, and the table's own lines may be gone by the time it runs.
+  static constexpr std::size_t kSampledBytes = std::size_t{64} << 10;
+  struct RowSample {
+    const Table* table;
+    std::string lines;  // each line ends with "\n"
+  };
+  std::vector<RowSample> samples;
 };
 
 // `input` holds `size` bytes and one spare byte after them. Rows point into `input` (which must

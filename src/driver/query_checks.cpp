@@ -1,6 +1,7 @@
 #include "driver/query_checks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -65,13 +66,31 @@ const Table* latest(const TableCatalog& catalog, std::string_view name) {
   return catalog.findLatestTable(name);
 }
 
-// Stops a walk over rows.
-struct StopWalk {};
+// Calls visit(row) for the lines of `text`, each ending in "\n", until it returns true or
+// `limit` lines were visited.
+template <typename Visit>
+void visitLines(const char* begin, const char* end, std::size_t& limit, Visit&& visit) {
+  while (begin < end && limit > 0) {
+    const char* feed = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
+    if (feed == nullptr) return;
+    --limit;
+    if (visit(std::string_view(begin, feed - begin))) {
+      limit = 0;
+      return;
+    }
+    begin = feed + 1;
+  }
+}
 
 }  // namespace
 
-QueryChecks::QueryChecks(TableCatalog& catalog, std::string_view query, Warnings& warnings)
-    : catalog_(catalog), query_(query), warnings_(warnings), inputTables_(catalog.tableCount()) {}
+QueryChecks::QueryChecks(TableCatalog& catalog, std::string_view query, Warnings& warnings,
+                         const InputNotes* notes)
+    : catalog_(catalog),
+      query_(query),
+      warnings_(warnings),
+      notes_(notes),
+      inputTables_(catalog.tableCount()) {}
 
 std::string QueryChecks::describe(const Table& table) const {
   bool input = false;
@@ -104,8 +123,6 @@ void QueryChecks::beforeCall(const OperatorCall& call) {
   current_ = {call.keywordPosition, call.closePosition};
   currentKeyword_ = call.keyword;
   currentArguments_ = call.arguments;
-  selectSource_ = nullptr;
-  orderings_.clear();
   if (!warnings_.enabled()) return;
   std::vector<std::string> pieces = splitArguments(call.arguments);
   if (call.keyword == "project") {
@@ -124,9 +141,6 @@ void QueryChecks::afterCall(const OperatorCall& call, std::string_view) {
   // closed after every pending call outside it, so they are the last ones.
   while (!pendingOther_.empty() && pendingOther_.back().position > call.keywordPosition)
     pendingOther_.pop_back();
-  if (selectSource_ != nullptr && !orderings_.empty()) checkOrderings();
-  selectSource_ = nullptr;
-  orderings_.clear();
 }
 
 // A name is kept only as far as a message shows it: the text before a "(" can be as long as the
@@ -340,25 +354,46 @@ void QueryChecks::checkSelect(std::string_view arguments, Span span) {
   ConditionReview review = reviewCondition(*source, arguments.substr(comma + 1));
   for (const ConditionNote& note : review.notes)
     warn("select: " + note.message, locate(note.about, span));
-  if (!review.orderings.empty()) {
-    selectSource_ = source;
-    orderings_ = std::move(review.orderings);
-    selectSpan_ = span;
-  }
+  if (!review.orderings.empty()) checkOrderings(*source, review.orderings, span);
 }
 
-void QueryChecks::checkOrderings() {
+void QueryChecks::visitSample(const Table& table,
+                              const std::function<bool(std::string_view)>& visit) const {
+  std::size_t limit = kOrderingSampleRows;
+  // An input table: the copy of its first lines.
+  if (notes_ != nullptr) {
+    for (const InputNotes::RowSample& sample : notes_->samples) {
+      if (sample.table != &table) continue;
+      visitLines(sample.lines.data(), sample.lines.data() + sample.lines.size(), limit, visit);
+      return;
+    }
+  }
+  // A table in row order: the first rows of its list or of its lines, read in place (the call
+  // about to run reads them too). Rows kept by bits or merged are not tried.
+  if (!table.rows.isOrdered()) return;
+  ListedRows listed = table.rows.listed();
+  if (listed.merge != nullptr || listed.bits != nullptr) return;
+  if (listed.lines != nullptr) {
+    for (const auto& [begin, end] : *listed.lines) visitLines(begin, end, limit, visit);
+    return;
+  }
+  for (std::size_t i = 0; i < listed.size && limit > 0; ++i, --limit)
+    if (visit(rowText(listed.list[i].row))) return;
+}
+
+void QueryChecks::checkOrderings(const Table& source,
+                                 const std::vector<OrderingComparison>& orderings, Span span) {
   // Values a comparison reads: the row's value of a column, or the literal.
   std::size_t needed = 0;
-  for (const OrderingComparison& ordering : orderings_)
+  for (const OrderingComparison& ordering : orderings)
     needed = std::max<std::size_t>(
         needed, static_cast<std::size_t>(std::max(ordering.leftColumn, ordering.rightColumn) + 1));
+  std::vector<std::string_view> values(needed);
   const OrderingComparison* found = nullptr;
   std::string row, leftValue, rightValue;
-  std::size_t visited = 0;
-  auto visit = [&](std::string_view text, const std::string_view* values, std::size_t count) {
-    if (++visited > kOrderingSampleRows) throw StopWalk{};
-    for (const OrderingComparison& ordering : orderings_) {
+  visitSample(source, [&](std::string_view text) {
+    std::size_t count = cutRowValues(text, needed, values.data());
+    for (const OrderingComparison& ordering : orderings) {
       auto value = [&](int column, const std::string& literal) -> std::optional<std::string_view> {
         if (column < 0) return std::string_view(literal);
         if (static_cast<std::size_t>(column) >= count) return std::nullopt;
@@ -373,21 +408,10 @@ void QueryChecks::checkOrderings() {
       row = text;
       leftValue = *left;
       rightValue = *right;
-      throw StopWalk{};
+      return true;
     }
-  };
-  try {
-    if (selectSource_->rows.isOrdered()) {
-      std::vector<std::string_view> values(needed);
-      selectSource_->rows.forEachListed([&](std::size_t, const RowEntry& entry) {
-        std::string_view text = rowText(entry.row);
-        visit(text, values.data(), cutRowValues(text, needed, values.data()));
-      });
-    } else {
-      selectSource_->rows.forEachRowWithValues(needed, visit);
-    }
-  } catch (const StopWalk&) {
-  }
+    return false;
+  });
   if (found == nullptr) return;
   bool leftFirst = leftValue.size() > rightValue.size();
   const std::string& longer = leftFirst ? leftValue : rightValue;
@@ -398,7 +422,7 @@ void QueryChecks::checkOrderings() {
            quotedExcerpt(longer) + (compareText(longer, shorter) < 0 ? " < " : " > ") +
            quotedExcerpt(shorter) +
            "; give numbers the same number of digits to compare them as numbers",
-       locate(found->call.substr(0, found->call.find('(') + 1), selectSpan_));
+       locate(found->call.substr(0, found->call.find('(') + 1), span));
 }
 
 void checkInputTables(const TableCatalog& catalog, Warnings& warnings) {

@@ -3,18 +3,21 @@
 // that is not an operator, a call never closed, text after the query's last ")").
 //
 // Its hooks go into the query scan's QueryWatch (query_watch.h); they read the catalog as the
-// operators see it and never change a table, except that select conditions that compare numbers
-// as texts are tried on up to kOrderingSampleRows rows of their source after the select ran.
-// The errors are explained whether or not warnings are enabled; with warnings off nothing else
-// is done.
+// operators see it and never change a table. A select condition that orders numbers as texts is
+// tried on up to kOrderingSampleRows of its source's rows before the select runs: the first
+// lines of an input table as the reader copied them (InputNotes::samples), the first rows of a
+// table in row order. The errors are explained whether or not warnings are enabled; with
+// warnings off nothing else is done.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "condition/condition_checks.h"
+#include "driver/input_reader.h"
 #include "driver/warnings.h"
 #include "query/query_watch.h"
 #include "table/table_catalog.h"
@@ -23,7 +26,9 @@ class QueryChecks {
  public:
   static constexpr std::size_t kOrderingSampleRows = 16384;
 
-  QueryChecks(TableCatalog& catalog, std::string_view query, Warnings& warnings);
+  // `notes` (may be null) gives the copied first lines of input tables.
+  QueryChecks(TableCatalog& catalog, std::string_view query, Warnings& warnings,
+              const InputNotes* notes);
 
   // Hooks for the QueryWatch.
   void beforeCall(const OperatorCall& call);
@@ -66,7 +71,10 @@ class QueryChecks {
   void checkPair(std::string_view keyword, const std::vector<std::string>& pieces, Span span);
   void checkRename(const std::vector<std::string>& pieces, Span span);
   void checkSelect(std::string_view arguments, Span span);
-  void checkOrderings();
+  void checkOrderings(const Table& source, const std::vector<OrderingComparison>& orderings,
+                      Span span);
+  // Calls visit(row text) for a sample of the table's rows until it returns true.
+  void visitSample(const Table& table, const std::function<bool(std::string_view)>& visit) const;
   std::string notOperatorMessage(const OtherCall& call) const;
   std::string nearTableName(std::string_view name) const;
   // The table's header line, and whether it is an input table or one a call made.
@@ -75,6 +83,7 @@ class QueryChecks {
   TableCatalog& catalog_;
   std::string_view query_;
   Warnings& warnings_;
+  const InputNotes* notes_;
   std::size_t inputTables_;  // the catalog's first tables
   Span current_{0, 0};
   std::string currentKeyword_;
@@ -83,10 +92,6 @@ class QueryChecks {
   // operator that ran.
   std::vector<OtherCall> pendingOther_;
   std::vector<OtherCall> unclosed_;
-  // The select that runs now: its source and its ordering comparisons of numbers.
-  const Table* selectSource_ = nullptr;
-  std::vector<OrderingComparison> orderings_;
-  Span selectSpan_{0, 0};
 };
 
 // Warnings about the input tables: a name defined twice, a name like a derived table's.

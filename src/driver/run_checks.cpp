@@ -56,7 +56,7 @@ void RunChecks::afterInput(const TableCatalog& catalog) {
 }
 
 const QueryWatch* RunChecks::watch(TableCatalog& catalog, std::string_view query) {
-  checks_.emplace(catalog, query, warnings_);
+  checks_.emplace(catalog, query, warnings_, inputNotes());
   if (settings_.trace != TraceMode::kOff) trace_.emplace(catalog, settings_.trace, diagnostics_);
   QueryChecks* checks = &*checks_;
   CallTrace* trace = trace_ ? &*trace_ : nullptr;
