@@ -95,8 +95,8 @@ std::string evaluateQuery(std::string_view query, const OperatorRunner& runOpera
         std::string result;
         OperatorCall seen{call.keyword, {}, call.keywordPosition, at};
         try {
-          bool outermost =
-              calls.empty() && query.find_first_not_of(' ', at + 1) == std::string_view::npos;
+          // Trailing spaces, or text before the call, would become part of the result's name.
+          bool outermost = calls.empty() && call.start == 0 && at + 1 == query.size();
           if (watch) {
             std::string argumentsSeen = arguments;
             seen.arguments = argumentsSeen;

@@ -16,9 +16,11 @@
 #include "query/query_watch.h"
 
 // Runs one operator: its keyword and its argument text in, its result table's name out.
-// `outermost` tells that no call is open around this one and nothing but spaces follows it in
-// the query: its result is the query's, used for nothing but being shown, and the tables it reads
-// are read for the last time. Throws EvaluationError to stop the evaluation.
+// `outermost` tells that no call is open around this one and the query holds nothing before it
+// (but leading spaces) or after it: its result's name is the query's result, used for nothing
+// but being shown, and the tables it reads are read for the last time by operators (the output
+// may still show one of them when it shares the result's name). Throws EvaluationError to stop the
+// evaluation.
 using OperatorRunner =
     std::function<std::string(std::string_view keyword, std::string arguments, bool outermost)>;
 

@@ -129,8 +129,9 @@ TEST(QueryScanTest, DeepNestingIsRebuiltWhole) {
   EXPECT_TRUE(operators.calls.empty());
 }
 
-// A call is outermost when no call, operator or not, is open around it and nothing but spaces
-// follows it: a later call could read the same tables again.
+// A call is outermost when no call, operator or not, is open around it and the query holds
+// nothing before it but spaces and nothing after it: a later call could read the same tables
+// again, and text around the call becomes part of the result's name.
 TEST(QueryScanTest, TellsWhichCallsAreOutermost) {
   struct Case {
     std::string query;
@@ -139,8 +140,9 @@ TEST(QueryScanTest, TellsWhichCallsAreOutermost) {
   for (const Case& c : std::vector<Case>{{"project(select(R,EQ(a,5)),a)", {false, true}},
                                          {"union(R,S)", {true}},
                                          {"f(union(R,S))", {false}},
-                                         {"union(R,S),minus(union(R,S),T)", {false, false, true}},
-                                         {"minus(R,S)  ", {true}},
+                                         {"union(R,S),minus(union(R,S),T)", {false, false, false}},
+                                         {"  minus(R,S)", {true}},
+                                         {"minus(R,S)  ", {false}},
                                          {"minus(R,S) x", {false}},
                                          {"minus(union(R,S),union(S,T))", {false, false, true}}}) {
     RecordingOperators operators;
