@@ -2,18 +2,24 @@
 JOBS ?= $(shell nproc)
 EXAMPLE ?= examples/employees.txt
 
-.PHONY: all build run test test-release test-sanitize fuzz-smoke bench-smoke deps clean
+.PHONY: all build run test test-release test-sanitize fuzz-smoke bench-smoke deps deps-build clean
 
 all: build
 
 deps:
 	scripts/install-deps.sh
 
+deps-build:
+	scripts/install-deps.sh build
+
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DRELALG_TESTS=ON
 	cmake --build build -j $(JOBS)
 
-run: build
+# Installs only what the build needs and builds only the program, then runs it on an example.
+run: deps-build
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DRELALG_TESTS=OFF
+	cmake --build build -j $(JOBS) --target relalg
 	build/relalg $(EXAMPLE) output.txt
 
 # Every test, in a release build and under AddressSanitizer and UndefinedBehaviorSanitizer,

@@ -12,7 +12,8 @@
 // holds a byte below ",", so SQLite's rows are joined with "," and sorted as byte strings (as
 // std::string compares them) before the comparison. Every case is evaluated in-process; every
 // few cases also run as a whole run from an input file, checking standard output and the output
-// file too.
+// file too; every second such run with warnings and the trace of every call and table on, which
+// must not change what is computed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@
 
 #include "differential/sqlite_database.h"
 #include "driver/run.h"
+#include "driver/run_checks.h"
 #include "query/operator_dispatch.h"
 #include "table/evaluation_error.h"
 #include "table/table_catalog.h"
@@ -601,17 +603,19 @@ std::string readFile(const fs::path& path) {
   return content.str();
 }
 
-// Runs the case as a whole run from an input file; returns what differs from the in-process
-// result (empty when nothing does).
-std::string checkWholeRun(const std::string& input, const RelalgResult& expected) {
+// Runs the case as a whole run from an input file, with warnings and the trace when `traced`;
+// returns what differs from the in-process result (empty when nothing does).
+std::string checkWholeRun(const std::string& input, const RelalgResult& expected, bool traced) {
   char pattern[] = "/tmp/relalg-differential-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return "cannot make a temporary folder";
   fs::path folder(pattern);
   { std::ofstream(folder / "in.txt", std::ios::binary) << input; }
   int console = open((folder / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::ostringstream diagnostics;
+  RunSettings settings;
+  if (traced) settings = {true, TraceMode::kTables};
   int status = runRelalg({(folder / "in.txt").string(), (folder / "out.txt").string(), false},
-                         console, diagnostics);
+                         console, diagnostics, settings);
   close(console);
   std::string stdoutText = readFile(folder / "stdout");
   std::string outputText = readFile(folder / "out.txt");
@@ -624,7 +628,10 @@ std::string checkWholeRun(const std::string& input, const RelalgResult& expected
   for (const std::string& row : expected.rows) table += row + "\n";
 
   std::string problems;
-  if (status != 0 || !diagnostics.str().empty())
+  // Traced, standard error holds the trace and perhaps warnings, never an error.
+  bool diagnosed = traced ? diagnostics.str().find("relalg: error") != std::string::npos
+                          : !diagnostics.str().empty();
+  if (status != 0 || diagnosed)
     problems += "exit status " + std::to_string(status) + ", diagnostics:\n" + diagnostics.str();
   if (stdoutText != table) problems += "standard output:\n" + stdoutText;
   if (outputText != input + "\n" + table) problems += "output file:\n" + outputText;
@@ -692,7 +699,7 @@ TEST_P(DifferentialTest, SameRowsAsSqlite) {
         continue;
       }
       if (caseNumber % kWholeRunEvery == 0) {
-        std::string problems = checkWholeRun(input, got);
+        std::string problems = checkWholeRun(input, got, caseNumber / kWholeRunEvery % 2 == 1);
         if (!problems.empty()) {
           ADD_FAILURE() << describe() << "whole run: " << visible(problems);
           ++failures;
