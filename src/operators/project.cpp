@@ -165,7 +165,10 @@ std::string project(TableCatalog& catalog, std::string arguments) {
   // A source in row order is visited in row order: a selection that starts with its first
   // columns then gives rows in the order of those.
   std::size_t leading = orderedLeadingColumns(selection);
-  bool inRuns = source.rows.isOrdered() && leading > 0;
+  // Only where a "," follows the leading values in the source row too, which every row that
+  // holds a selected column past them has: "a" before "a\tb" in the source, yet "a\tb,a\tb"
+  // before "a,a" once the value is repeated.
+  bool inRuns = source.rows.isOrdered() && leading > 0 && needed > leading;
   // Rows are written one after the other into the arena and kept as the blocks of lines they
   // make there, not as a list: in row order (own lines, read straight from them), or else like
   // an input table's rows, so that a large result can be sorted by first byte (see
