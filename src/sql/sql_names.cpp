@@ -7,9 +7,10 @@
 
 namespace {
 
-// Column names an engine keeps for itself (PostgreSQL's system columns, SQLite's row number).
-const std::array<std::string_view, 9> kKeptColumnNames = {
-    "ctid", "xmin", "xmax", "cmin", "cmax", "tableoid", "oid", "rowid", "_rowid_"};
+// Column names an engine keeps for itself (PostgreSQL's system columns, SQLite's row number),
+// and the two that SQLite reads as truth values, not as a step's columns.
+const std::array<std::string_view, 11> kKeptColumnNames = {
+    "ctid", "xmin", "xmax", "cmin", "cmax", "tableoid", "oid", "rowid", "_rowid_", "true", "false"};
 
 std::string lowerAscii(std::string_view text) {
   std::string lower(text);
@@ -52,12 +53,14 @@ bool SqlNameSpace::isFree(const std::string& name) const {
   if (kind_ == Kind::kColumns)
     return std::find(kKeptColumnNames.begin(), kKeptColumnNames.end(), lower) ==
            kKeptColumnNames.end();
-  return lower.rfind("sqlite_", 0) != 0;
+  return true;
 }
 
 std::string SqlNameSpace::take(std::string_view wanted) {
   std::string base = printable(wanted);
   if (base.empty()) base = kind_ == Kind::kColumns ? "column" : "table";
+  // SQLite keeps every table name that begins with "sqlite_" for itself.
+  if (kind_ == Kind::kTables && lowerAscii(base).rfind("sqlite_", 0) == 0) base.insert(0, "_");
   std::string name(cutAt(base, kLongestName));
   for (std::size_t number = 2; !isFree(name); ++number) {
     std::string suffix = "_";
