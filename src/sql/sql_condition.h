@@ -8,6 +8,11 @@
 // column named "true" or "false" where the table has one). An operand that names no column is
 // a string literal. Rows are whole (every row has a value for every column), so no step can
 // fail on a row.
+//
+// No value is ever NULL, so the logic is two-valued: NOT is pushed into the comparisons (NOT
+// of EQ is <>, NOT of AND is OR of the NOTs) and chains of AND or OR are written flat, which
+// keeps the expression shallow; engines limit how deep one may nest (SQLite's parser takes
+// about 95 nested parentheses).
 #pragma once
 
 #include <string>
@@ -26,9 +31,11 @@ struct SqlCondition {
 // `columns` holds the SQL reference of each column of `source`, in order. Throws
 // EvaluationError with relalg's message for a malformed condition (relalg reports it on the
 // first row it meets), and ExportRefusal for a literal the dialect cannot store or a condition
-// nested deeper than an engine's expressions may be.
+// that nests deeper than the limits below.
 SqlCondition conditionToSql(const Table& source, std::string_view condition,
                             const std::vector<std::string>& columns, Dialect dialect);
 
-// The deepest nest of keyword calls whose outcome depends on the row that is written out.
-inline constexpr std::size_t kDeepestCondition = 200;
+// The deepest nest of keyword calls, whose outcome depends on the row, that is followed.
+inline constexpr std::size_t kDeepestConditionCalls = 2000;
+// The deepest SQL expression written, in nested parenthesised groups (a CASE counts three).
+inline constexpr std::size_t kDeepestSqlCondition = 60;

@@ -60,7 +60,10 @@ std::string SqlNameSpace::take(std::string_view wanted) {
   std::string base = printable(wanted);
   if (base.empty()) base = kind_ == Kind::kColumns ? "column" : "table";
   // SQLite keeps every table name that begins with "sqlite_" for itself.
-  if (kind_ == Kind::kTables && lowerAscii(base).rfind("sqlite_", 0) == 0) base.insert(0, "_");
+  if (kind_ == Kind::kTables && lowerAscii(base).rfind("sqlite_", 0) == 0) {
+    std::string prefixed = "_";
+    base = std::move(prefixed.append(base));
+  }
   std::string name(cutAt(base, kLongestName));
   for (std::size_t number = 2; !isFree(name); ++number) {
     std::string suffix = "_";

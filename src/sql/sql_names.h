@@ -3,11 +3,12 @@
 // relalg names are exact byte strings: two tables may share a name, "a" and "A" differ, and a
 // column may be named "" or "xmin". SQL names are looser: SQLite and DuckDB ignore ASCII case,
 // PostgreSQL cuts a name after 63 bytes and keeps a few column names for itself, SQLite keeps
-// table names beginning with "sqlite_" and reads a step's column "true" as the truth value. So each relalg name gets an identifier of its own
-// within its space (the script's tables and steps; the columns of one table): the name itself
-// where it is free, else the name with "_2", "_3", ... after it ("_" before it for "sqlite_"). Bytes that are not printable
-// UTF-8 become "_", so identifiers are readable and every engine takes them. The identifiers
-// are internal to the script; results show values only.
+// table names beginning with "sqlite_" and reads a step's column "true" as the truth value. So each
+// relalg name gets an identifier of its own within its space (the script's tables and steps; the
+// columns of one table): the name itself where it is free, else the name with "_2", "_3", ... after
+// it ("_" before it for "sqlite_"). Bytes that are not printable UTF-8 become "_", so identifiers
+// are readable and every engine takes them. The identifiers are internal to the script; results
+// show values only.
 #pragma once
 
 #include <string>
