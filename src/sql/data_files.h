@@ -4,7 +4,8 @@
 // Format, read alike by SQLite's .import --csv, PostgreSQL's COPY ... (FORMAT csv) and DuckDB's
 // COPY/read_csv: one row per line ending in "\n", each value in double quotes with every '"'
 // doubled, values separated by ",". A quoted value is never taken for a NULL, so empty values
-// stay empty texts; a "\r" inside quotes stays part of the value.
+// stay empty texts; a "\r" inside quotes stays part of the value (DuckDB is told that lines end
+// in "\n", else a "\r" in the first line makes it take "\r" for the line end).
 #pragma once
 
 #include <optional>

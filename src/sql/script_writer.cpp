@@ -109,7 +109,7 @@ void writeLoad(const InputTable& input, const std::string& path, Dialect dialect
     case Dialect::kDuckdb:
       out.append("COPY " + quoteIdentifier(table) + " FROM " + quotedPath(path) +
                  " (FORMAT csv, HEADER false, DELIMITER ',', QUOTE '\"', ESCAPE '\"', "
-                 "AUTO_DETECT false, ALLOW_QUOTED_NULLS false);\n");
+                 "NEW_LINE '\\n', AUTO_DETECT false, ALLOW_QUOTED_NULLS false);\n");
       break;
     case Dialect::kPostgres:
       out.append("\\copy " + quoteIdentifier(table) + " FROM " + quotedPath(path) +
