@@ -18,7 +18,8 @@ inline const ExportCase kExportCases[] = {
      "T\n\nT(a text,b text)\na,x\na!,y\na\t,z\n,w\n!,v\n"},
     {"byte order, not a locale's: upper case first, letters beyond ASCII last",
      "select(T,LT(a,\xc3\xa9))\n\nT(a text)\na\nB\nb\nA\n\xc3\xa9\nz\n\xe2\x82\xac\n_\n"
-     "\xc3\xa9" "a\nZ\n"},
+     "\xc3\xa9"
+     "a\nZ\n"},
     {"project keeps the source's column order and repeats",
      "project(R,c,a,a,zz)\n\nR(a text,b text,c text)\n1,x,9\n2,y,8\n1,z,9\n"},
     {"empty values keep their columns",
