@@ -8,6 +8,7 @@ all: build
 
 deps:
 	scripts/install-deps.sh
+	scripts/install-node-deps.sh
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
