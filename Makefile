@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 EXAMPLE ?= examples/employees.txt
 
-.PHONY: all build run test test-release test-sanitize fuzz-smoke bench-smoke deps clean
+.PHONY: all build run test test-release test-sanitize fuzz-smoke bench-smoke deps test-sql-large clean
 
 all: build
 
@@ -22,12 +22,16 @@ run: build
 test: deps test-release test-sanitize fuzz-smoke bench-smoke
 
 test-release: build
-	ctest --test-dir build --output-on-failure -j $(JOBS)
+	ctest --test-dir build --output-on-failure -j $(JOBS) -LE slow
 
 test-sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELALG_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE slow
+
+# relalg-sql --data on two tables of a million rows, on each engine (a few minutes).
+test-sql-large: build
+	ctest --test-dir build --output-on-failure -L slow
 
 FUZZ_SECONDS ?= 20
 fuzz-smoke:
