@@ -56,7 +56,7 @@ class PostgresServer {
          (folder_.path() / "server.log").string(), "-w", "-t", "60", "-o",
          "-c listen_addresses=127.0.0.1 -p " + std::to_string(port_) +
              " -c unix_socket_directories=" + folder_.path().string() +
-             " -c fsync=off -c full_page_writes=off -c synchronous_commit=off",
+             " -c fsync=off -c full_page_writes=off -c synchronous_commit=off -c jit=off",
          "start"});
     started_ = true;
   }
