@@ -72,6 +72,14 @@ class PostgresServer {
   PostgresServer(const PostgresServer&) = delete;
   PostgresServer& operator=(const PostgresServer&) = delete;
 
+  // psql's arguments, connected to the server's database "postgres", and with a command.
+  std::vector<std::string> psqlCommand(const std::string& command) const {
+    std::vector<std::string> arguments = psql();
+    arguments.push_back("-c");
+    arguments.push_back(command);
+    return arguments;
+  }
+
   // psql's arguments up to the script, connected to the server's database "postgres".
   std::vector<std::string> psql() const {
     return {
