@@ -2,12 +2,13 @@
 JOBS ?= $(shell nproc)
 EXAMPLE ?= examples/employees.txt
 
-.PHONY: all build run test test-release test-sanitize fuzz-smoke bench-smoke deps deps-build clean
+.PHONY: all build run test test-release test-sanitize fuzz-smoke bench-smoke deps deps-build test-sql-large clean
 
 all: build
 
 deps:
 	scripts/install-deps.sh
+	scripts/install-node-deps.sh
 
 deps-build:
 	scripts/install-deps.sh build
@@ -27,12 +28,16 @@ run: deps-build
 test: deps test-release test-sanitize fuzz-smoke bench-smoke
 
 test-release: build
-	ctest --test-dir build --output-on-failure -j $(JOBS)
+	ctest --test-dir build --output-on-failure -j $(JOBS) -LE slow
 
 test-sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELALG_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE slow
+
+# relalg-sql --data on two tables of a million rows, on each engine (a few minutes).
+test-sql-large: build
+	ctest --test-dir build --output-on-failure -L slow
 
 FUZZ_SECONDS ?= 20
 fuzz-smoke:

@@ -13,7 +13,8 @@
 // std::string compares them) before the comparison. Every case is evaluated in-process; every
 // few cases also run as a whole run from an input file, checking standard output and the output
 // file too; every second such run with warnings and the trace of every call and table on, which
-// must not change what is computed.
+// must not change what is computed. Every case is also exported by relalg-sql and its script
+// run on a fresh database: it must print relalg's rows.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -34,6 +35,8 @@
 #include "driver/run.h"
 #include "driver/run_checks.h"
 #include "query/operator_dispatch.h"
+#include "sql/case_check.h"
+#include "sql/sqlite_script.h"
 #include "table/evaluation_error.h"
 #include "table/table_catalog.h"
 
@@ -639,6 +642,19 @@ std::string checkWholeRun(const std::string& input, const RelalgResult& expected
   return problems;
 }
 
+// Exports the case with relalg-sql and runs its script on SQLite; returns what differs from
+// relalg's rows (empty when nothing does).
+std::string checkExport(const std::string& input, const std::vector<std::string>& rows) {
+  RunFolder folder("relalg-differential-sql");
+  ProgramRun sql = runRelalgSqlOn(input, folder.path(), Dialect::kSqlite);
+  if (sql.status != 0) return "refused with status " + std::to_string(sql.status) + ":\n" + sql.err;
+  EngineOutput engine = runOnSqlite(sql.out);
+  std::string expected;
+  for (const std::string& row : rows) expected += row + "\n";
+  if (engine.error.empty() && engine.rows == expected) return {};
+  return "script:\n" + sql.out + "\nSQLite printed:\n" + engine.rows + engine.error;
+}
+
 std::string listRows(const std::vector<std::string>& rows) {
   std::string text;
   for (const std::string& row : rows) text += "  [" + row + "]\n";
@@ -695,6 +711,11 @@ TEST_P(DifferentialTest, SameRowsAsSqlite) {
                       << "\nexpected rows (SQLite, in byte order):\n"
                       << visible(listRows(expected)) << "got rows (relalg):\n"
                       << visible(listRows(got.rows));
+        ++failures;
+        continue;
+      }
+      if (std::string problem = checkExport(input, got.rows); !problem.empty()) {
+        ADD_FAILURE() << describe() << "relalg-sql: " << visible(problem);
         ++failures;
         continue;
       }
