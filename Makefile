@@ -2,18 +2,25 @@
 JOBS ?= $(shell nproc)
 EXAMPLE ?= examples/employees.txt
 
-.PHONY: all build run test test-release test-sanitize fuzz-smoke bench-smoke deps clean
+.PHONY: all build run test test-release test-sanitize fuzz-smoke bench-smoke deps deps-build test-sql-large clean
 
 all: build
 
 deps:
 	scripts/install-deps.sh
+	scripts/install-node-deps.sh
+
+deps-build:
+	scripts/install-deps.sh build
 
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DRELALG_TESTS=ON
 	cmake --build build -j $(JOBS)
 
-run: build
+# Installs only what the build needs and builds only the program, then runs it on an example.
+run: deps-build
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DRELALG_TESTS=OFF
+	cmake --build build -j $(JOBS) --target relalg
 	build/relalg $(EXAMPLE) output.txt
 
 # Every test, in a release build and under AddressSanitizer and UndefinedBehaviorSanitizer,
@@ -21,12 +28,16 @@ run: build
 test: deps test-release test-sanitize fuzz-smoke bench-smoke
 
 test-release: build
-	ctest --test-dir build --output-on-failure -j $(JOBS)
+	ctest --test-dir build --output-on-failure -j $(JOBS) -LE slow
 
 test-sanitize:
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELALG_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) -LE slow
+
+# relalg-sql --data on two tables of a million rows, on each engine (a few minutes).
+test-sql-large: build
+	ctest --test-dir build --output-on-failure -L slow
 
 FUZZ_SECONDS ?= 20
 fuzz-smoke:

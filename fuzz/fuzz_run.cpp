@@ -1,5 +1,6 @@
 // A whole run in-process: the fuzz input is the input file; the output file is a temporary
-// file. Any crash, sanitizer report or leak is a finding, and so is a run whose standard
+// file. Warnings and the trace of every call and table are on, so that their checks meet every
+// input too. Any crash, sanitizer report or leak is a finding, and so is a run whose standard
 // output, output file or exit status differs from the plain model's (tests/model), unless the
 // model gives up on a product too large for it or a file could not be written. Every other
 // input runs with thresholds low enough for every fast path to engage.
@@ -16,6 +17,7 @@
 #include <string_view>
 
 #include "driver/run.h"
+#include "driver/run_checks.h"
 #include "model/model.h"
 #include "table/tuning.h"
 
@@ -60,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   everyFastPath = !everyFastPath;
   setTuning(everyFastPath ? Tuning::everyFastPath() : Tuning{});
   std::ostringstream diagnostics;
-  int status = runRelalg({input, output, false}, consoleFd, diagnostics);
+  int status =
+      runRelalg({input, output, false}, consoleFd, diagnostics, {true, TraceMode::kTables});
   setTuning(Tuning{});
   if (status < 0 || status > 2) __builtin_trap();
 

@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when they are missing.
+#   scripts/install-deps.sh          everything: the build, the tests, the fuzz targets, the benchmark
+#   scripts/install-deps.sh build    only what building relalg needs
 set -euo pipefail
 
-packages=(cmake make g++ libgtest-dev clang libclang-rt-14-dev sqlite3 libsqlite3-dev python3)
+case "${1:-all}" in
+  build) packages=(cmake make g++) ;;
+  all) packages=(cmake make g++ libgtest-dev clang libclang-rt-14-dev sqlite3 libsqlite3-dev python3
+    postgresql postgresql-client) ;;
+  *) echo "usage: $0 [build]" >&2; exit 2 ;;
+esac
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
+# relalg-sql's DuckDB test runs DuckDB's Node package; any Node from 18 on will do.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "installing: ${missing[*]}"

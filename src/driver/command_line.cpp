@@ -1,6 +1,62 @@
 #include "driver/command_line.h"
 
+#include <string_view>
+
+#include "table/quoted.h"
+
+#ifndef RELALG_VERSION
+#define RELALG_VERSION "unknown"
+#endif
+
 RunPaths choosePaths(int argc, const char* const* argv) {
   if (argc == 3) return {argv[1], argv[2], false};
   return {"input1n.txt", "output.txt", true};
+}
+
+CommandAction chooseAction(int argc, const char* const* argv) {
+  if (argc != 2) return CommandAction::kRun;
+  std::string_view argument = argv[1];
+  if (argument == "--help" || argument == "-h") return CommandAction::kHelp;
+  if (argument == "--version") return CommandAction::kVersion;
+  return CommandAction::kRun;
+}
+
+std::string helpText() {
+  return std::string(kUsage) + R"(
+Evaluates the relational-algebra query in INPUT and prints the result table on standard
+output; OUTPUT gets a copy of INPUT followed by the same table. With no arguments, or any
+number but two, relalg reads input1n.txt and writes output.txt in the working directory.
+
+Input file:
+  project(select(emp,EQ(dept,sales)),name)   the query, on the first line(s)
+                                             an empty line ends it
+  emp(id int,name text,dept text)            a table: name(column type,...)
+  1,ann,sales                                its rows, one a line, values split at ","
+                                             an empty line, then the next table
+
+Operators: select(T,condition) project(T,c1,c2,...) product(A,B) union(A,B) minus(A,B)
+rename(T,N(c1,c2,...)). Conditions: EQ NEQ LT LTE GT GTE (values compare as texts),
+AND OR NOT, true, false.
+
+Exit status: 0 success, 1 the query cannot be evaluated, 2 a file cannot be read or written.
+
+Environment:
+  RELALG_WARNINGS=0     no warnings on standard error
+  RELALG_TRACE=calls    one line on standard error per operator call: rows in and out, time
+  RELALG_TRACE=tables   the same, and each table a call makes (at most 20 rows)
+
+Options: -h, --help  this text;  --version  the version.
+)";
+}
+
+std::string versionText() {
+  return "relalg " RELALG_VERSION "\n";
+}
+
+std::string defaultFilesNote(int argc, const RunPaths& paths) {
+  int given = argc - 1;
+  if (given == 0 || given == 2) return {};
+  return "relalg: warning: " + std::to_string(given) + (given == 1 ? " argument" : " arguments") +
+         " given, not 2, so relalg reads " + quoted(paths.input) + " and writes " +
+         quoted(paths.output) + "\n" + kUsage + "\n";
 }

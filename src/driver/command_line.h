@@ -1,4 +1,4 @@
-// Choosing the input and output paths from the command line.
+// The command line: the input and output paths, or a request for the help text or the version.
 #pragma once
 
 #include <string>
@@ -6,7 +6,8 @@
 struct RunPaths {
   std::string input;
   std::string output;
-  bool defaulted;  // the argument count was not two, so the default names are used
+  bool defaulted;           // the argument count was not two, so the default names are used
+  bool usageShown = false;  // the usage line is on standard error already
 };
 
 inline constexpr const char* kUsage = "usage: relalg INPUT OUTPUT";
@@ -14,3 +15,20 @@ inline constexpr const char* kUsage = "usage: relalg INPUT OUTPUT";
 // Exactly two arguments name the input and the output file; any other count means
 // "input1n.txt" and "output.txt" in the working directory.
 RunPaths choosePaths(int argc, const char* const* argv);
+
+enum class CommandAction { kRun, kHelp, kVersion };
+
+// Exactly one argument "--help" or "-h" asks for the help text, "--version" for the version;
+// anything else is a run.
+CommandAction chooseAction(int argc, const char* const* argv);
+
+// The text "--help" prints on standard output: the command line, the input format, the exit
+// statuses and the environment variables.
+std::string helpText();
+
+// What "--version" prints.
+std::string versionText();
+
+// For a run with arguments whose count is not two: which files are read and written instead, as
+// a warning, and the usage line. Empty when the count is 0 or 2.
+std::string defaultFilesNote(int argc, const RunPaths& paths);

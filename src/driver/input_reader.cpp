@@ -2,7 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
+
+#include "condition/condition_checks.h"
+#include "driver/wide_rows.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -58,7 +62,8 @@ std::size_t plainLinesEnd(const char* input, std::size_t pos, std::size_t size) 
 
 }  // namespace
 
-std::string readInput(char* input, std::size_t size, TableCatalog& catalog, OutputBuffer& echo) {
+std::string readInput(char* input, std::size_t size, TableCatalog& catalog, OutputBuffer& echo,
+                      InputNotes* notes) {
   std::string query;
   std::string header;
   // 64-bit counts: a file of billions of empty lines must not overflow them.
@@ -73,11 +78,43 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
     echo.append(std::string_view(input + spanStart, end - spanStart));
   };
 
+  // Only for the notes: the rows of the current table, and the first line of the current block.
+  std::optional<WideRowCounter> wideRows;
+  std::string* sample = nullptr;  // the current table's, while it takes more lines
+  auto noteRows = [&](const char* begin, const char* end) {
+    wideRows->addLines(begin, end);
+    if (sample == nullptr) return;
+    std::size_t room = InputNotes::kSampledBytes - sample->size();
+    if (static_cast<std::size_t>(end - begin) > room) {
+      // Whole lines only.
+      const char* last = static_cast<const char*>(memrchr(begin, '\n', room));
+      end = last == nullptr ? begin : last + 1;
+      sample->append(begin, end);
+      sample = nullptr;
+      return;
+    }
+    sample->append(begin, end);
+  };
+  auto endTable = [&] {
+    if (!wideRows) return;
+    WideRowCounter::Result wide = wideRows->result();
+    if (wide.count > 0) notes->wideRows.push_back({currentTable, wide.count, wide.first});
+    wideRows.reset();
+  };
+  std::string_view blockStart;
+  auto endBlock = [&] {
+    if (notes && blockNumber > 0 && blockNumber != tableBlock && !blockStart.empty())
+      notes->blocksWithoutSchema.emplace_back(blockStart);
+    blockStart = {};
+  };
+
   // Rows of the current table that end in a plain "\n" are handed over as whole blocks of lines.
   std::size_t rowBlockStart = 0, rowBlockEnd = 0;
   auto endRowBlock = [&] {
-    if (rowBlockEnd > rowBlockStart)
+    if (rowBlockEnd > rowBlockStart) {
       currentTable->rows.insertLines(input + rowBlockStart, input + rowBlockEnd);
+      if (wideRows) noteRows(input + rowBlockStart, input + rowBlockEnd);
+    }
     rowBlockStart = rowBlockEnd = 0;
   };
 
@@ -105,6 +142,7 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
 
     if (line.empty()) {
       endRowBlock();
+      endBlock();
       ++blockNumber;
       header.clear();
       ++blankRun;
@@ -127,6 +165,10 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
       input[textEnd] = '\n';  // ends the row text where the line's text ends
     }
     if (blockNumber == 0) {
+      if (pos == 0 && line.starts_with(kByteOrderMark)) {
+        line.remove_prefix(kByteOrderMark.size());
+        if (notes) notes->byteOrderMark = true;
+      }
       query += line;
     } else if (blockNumber == tableBlock) {
       if (feed && !carriageReturn) {
@@ -135,17 +177,31 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
       } else {
         endRowBlock();
         currentTable->addRow(input + pos);
+        if (wideRows) noteRows(input + pos, input + textEnd + 1);
       }
     } else {
+      if (blockStart.empty()) blockStart = line;
       header += line;
       if (line.back() == ')') {
+        endTable();
         tableBlock = blockNumber;
         currentTable = &catalog.addTable(Table::fromSchemaLine(header));
+        sample = nullptr;
+        if (notes) {
+          wideRows.emplace(currentTable->columns.size());
+          for (const std::string& type : currentTable->types) {
+            if (!isNumericTypeWord(type)) continue;
+            sample = &notes->samples.emplace_back(InputNotes::RowSample{currentTable, {}}).lines;
+            break;
+          }
+        }
       }
     }
     pos = next;
   }
   if (currentTable != nullptr) endRowBlock();
+  endTable();
+  endBlock();
   echoUpTo(size);
   if (blankRun == 0) echo.append('\n');
   return query;

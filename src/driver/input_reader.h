@@ -9,10 +9,41 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver/output_buffer.h"
 #include "table/table_catalog.h"
 
+// A first line that starts with a UTF-8 byte-order mark (EF BB BF) gives the query text without
+// it; the echo keeps it.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// What reading noticed that the user may not have meant, for the warnings.
+struct InputNotes {
+  bool byteOrderMark = false;  // the query text was read without one
+  // The first line of each table block in which no line ends in ")": it defines no table.
+  std::vector<std::string> blocksWithoutSchema;
+  // Input tables with rows that hold more values than the table has columns.
+  struct WideRows {
+    const Table* table;
+    std::size_t count;
+    std::string_view first;  // the first such row in file order
+  };
+  std::vector<WideRows> wideRows;
+  // The first lines (whole ones, up to kSampledBytes) of each input table that has a column
+  // declared with a number type word, copied: they are what a select's check of numbers compared
+  // as texts tries, and the table's own lines may be gone by the time it runs.
+  static constexpr std::size_t kSampledBytes = std::size_t{64} << 10;
+  struct RowSample {
+    const Table* table;
+    std::string lines;  // each line ends with "\n"
+  };
+  std::vector<RowSample> samples;
+};
+
 // `input` holds `size` bytes and one spare byte after them. Rows point into `input` (which must
 // outlive the tables), so line ends are rewritten in place once echoed. Returns the query text.
-std::string readInput(char* input, std::size_t size, TableCatalog& catalog, OutputBuffer& echo);
+// `notes`, when given, receives what InputNotes holds; it costs a pass over the rows' bytes.
+std::string readInput(char* input, std::size_t size, TableCatalog& catalog, OutputBuffer& echo,
+                      InputNotes* notes = nullptr);

@@ -1,18 +1,40 @@
-// The program's entry: relalg INPUT OUTPUT.
+// The program's entry: relalg INPUT OUTPUT, or relalg --help / --version.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "driver/command_line.h"
 #include "driver/run.h"
+#include "driver/run_checks.h"
 #include "table/tuning.h"
+
+namespace {
+
+// Writes the text to standard output; false when that fails.
+bool printOut(const std::string& text) {
+  std::cout << text << std::flush;
+  return static_cast<bool>(std::cout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A closed pipe on standard output is a write error to report, not a silent death that would
   // leave the output file without its result.
   std::signal(SIGPIPE, SIG_IGN);
+  switch (chooseAction(argc, argv)) {
+    case CommandAction::kHelp:
+      return printOut(helpText()) ? kExitSuccess : kExitFileError;
+    case CommandAction::kVersion:
+      return printOut(versionText()) ? kExitSuccess : kExitFileError;
+    case CommandAction::kRun:
+      break;
+  }
   // RELALG_TUNING=every-fast-path switches every fast path on at the smallest sizes, so that
   // tests of the program reach them with small inputs; the results are the same bytes.
   if (const char* value = std::getenv("RELALG_TUNING"); value != nullptr && *value != '\0') {
@@ -24,7 +46,14 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    return runRelalg(choosePaths(argc, argv), 1, std::cerr);
+    RunSettings settings = settingsFromEnvironment(std::cerr);
+    RunPaths paths = choosePaths(argc, argv);
+    if (settings.warnings) {
+      std::string note = defaultFilesNote(argc, paths);
+      std::cerr << note;
+      paths.usageShown = !note.empty();
+    }
+    return runRelalg(paths, STDOUT_FILENO, std::cerr, settings);
   } catch (const std::bad_alloc&) {
     std::cerr << "relalg: error: out of memory\n";
     return kExitQueryError;

@@ -9,6 +9,7 @@
 #include "driver/input_reader.h"
 #include "driver/output_buffer.h"
 #include "driver/result_printer.h"
+#include "driver/run_checks.h"
 #include "query/operator_dispatch.h"
 #include "table/evaluation_error.h"
 #include "table/quoted.h"
@@ -29,7 +30,7 @@ class Reporter {
   }
   void inputError(const std::string& reason) {
     error("cannot read input file " + quoted(paths_.input) + ": " + reason, kExitFileError);
-    if (paths_.defaulted) out_ << kUsage << '\n';
+    if (paths_.defaulted && !paths_.usageShown) out_ << kUsage << '\n';
   }
   void outputError(int errorNumber) {
     if (outputReported_) return;
@@ -58,7 +59,7 @@ class Reporter {
 // Echoes the input into the output, evaluates the query and writes the result; every problem
 // goes to the report.
 void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& output, int stdoutFd,
-                     TableCatalog& catalog, Reporter& report) {
+                     TableCatalog& catalog, Reporter& report, RunChecks& checks) {
   OutputBuffer outputFile(output.fd());
   std::string query;
   int readError = 0;
@@ -70,7 +71,7 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
     inputBytes = content.size;
     // The echo is mostly the input file itself.
     if (content.wholeFile) outputFile.setSourceFile(input.fd(), content.data.get(), content.size);
-    query = readInput(content.data.get(), content.size, catalog, outputFile);
+    query = readInput(content.data.get(), content.size, catalog, outputFile, checks.inputNotes());
     // Rows now end where the reader put a line feed the file may not have.
     outputFile.setSourceFile(-1, nullptr, 0);
     catalog.keepBuffer(std::move(content.data));
@@ -80,10 +81,12 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
   if (outputFile.failed()) report.outputError(outputFile.errorNumber());
   if (readError != 0) report.inputError(systemReason(readError));
   if (inputOpenError != 0 || readError != 0) return;
+  checks.afterInput(catalog);
 
   std::string resultName;
   try {
-    resultName = runQuery(catalog, query, tuning().releasableListBytes, AfterQuery::kResultOnly);
+    resultName = runQuery(catalog, query, tuning().releasableListBytes, AfterQuery::kResultOnly,
+                          checks.watch(catalog, query));
   } catch (const EvaluationError& error) {
     report.queryError(error.what(), query, error.position);
     return;
@@ -93,12 +96,11 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
   }
 
   if (catalog.findLatestTable(resultName) == nullptr) {
-    if (query.empty())
-      report.error("the query is empty", kExitQueryError);
-    else
-      report.error("the query's result " + quoted(resultName) + " names no table", kExitQueryError);
+    QueryChecks::Problem problem = checks.missingResult(resultName, inputBytes);
+    report.queryError(problem.message, query, problem.position);
     return;
   }
+  checks.checkResult(resultName);
 
   {
     // When both outputs show one table, the text made for standard output is written again
@@ -147,7 +149,13 @@ std::string queryContext(std::string_view query, std::size_t position) {
 }
 
 int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
+  return runRelalg(paths, stdoutFd, diagnostics, RunSettings{});
+}
+
+int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics,
+              const RunSettings& settings) {
   Reporter report(diagnostics, paths);
+  RunChecks checks(settings, diagnostics);
 
   // The input is opened first, so that the output can be compared with it before anything in it
   // is lost.
@@ -167,7 +175,7 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
   if (inputOpenError != 0) report.inputError(systemReason(inputOpenError));
 
   TableCatalog catalog;
-  echoAndEvaluate(input, inputOpenError, output, stdoutFd, catalog, report);
+  echoAndEvaluate(input, inputOpenError, output, stdoutFd, catalog, report, checks);
 
   // The output was written over from its start: whatever the old file held past the new
   // content is cut off now, however the run ended.
@@ -176,5 +184,6 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
   }
   if (int closeError = output.close(); closeError != 0) report.outputError(closeError);
   catalog.deleteAllTables();
+  checks.finish();
   return report.status();
 }

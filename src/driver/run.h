@@ -8,14 +8,19 @@
 
 #include "driver/command_line.h"
 
+struct RunSettings;
+
 // Exit statuses.
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitQueryError = 1;  // the query cannot be evaluated
 inline constexpr int kExitFileError = 2;   // a file cannot be read or written
 
 // Runs with the given paths, writing the result table to `stdoutFd` and diagnostics to
-// `diagnostics`. Returns the exit status.
+// `diagnostics`. Returns the exit status. Without settings there are no warnings and no trace
+// (see run_checks.h).
 int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics);
+int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics,
+              const RunSettings& settings);
 
 // The diagnostic lines that point at a byte of the query: the query text (a window around the
 // byte when the query is long) and a caret under the byte.

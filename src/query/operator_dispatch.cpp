@@ -27,7 +27,7 @@ std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::st
 }
 
 std::string runQuery(TableCatalog& catalog, std::string_view query, std::size_t releasableListBytes,
-                     AfterQuery after) {
+                     AfterQuery after, const QueryWatch* watch) {
   ListReleaser releaser(catalog, query, releasableListBytes);
   return evaluateQuery(
       query,
@@ -36,5 +36,6 @@ std::string runQuery(TableCatalog& catalog, std::string_view query, std::size_t 
       },
       [&](std::size_t position, std::string_view pending) {
         releaser.afterOperator(position, pending);
-      });
+      },
+      watch);
 }

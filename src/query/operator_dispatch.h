@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "query/query_watch.h"
 #include "table/table_catalog.h"
 
 // What is read after a query: the catalog's tables (another query over the same catalog may
@@ -19,6 +20,8 @@ std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::st
 // Evaluates the query (see query_evaluator.h) with the six operators over the catalog's tables
 // and returns the text it leaves, normally the result table's name. Input tables holding at
 // least `releasableListBytes` of lines give their sorted lists back once the rest of the query no
-// longer names them (see list_release.h).
+// longer names them (see list_release.h). `watch`, when given, hears of every call (see
+// query_watch.h).
 std::string runQuery(TableCatalog& catalog, std::string_view query, std::size_t releasableListBytes,
-                     AfterQuery after = AfterQuery::kTablesReadAgain);
+                     AfterQuery after = AfterQuery::kTablesReadAgain,
+                     const QueryWatch* watch = nullptr);

@@ -19,8 +19,22 @@ struct OpenCall {
   std::string keyword;  // operator calls only
   std::size_t start;    // where the call's text begins in the buffer
   std::size_t argumentsStart;
-  std::size_t keywordPosition;  // in the query text, for diagnostics
+  std::size_t keywordPosition;          // in the query text, for diagnostics: where its name starts
+  bool pastFirstComma = false;          // a "," has been read with this call innermost
+  CallPlace place = CallPlace::kTable;  // calls that are no operator calls only
 };
+
+// The place of a call opened inside `enclosing` (null: outside every call). A call inside a call
+// that is no operator call stands where that call stands.
+CallPlace placeInside(const OpenCall* enclosing) {
+  if (enclosing == nullptr) return CallPlace::kTable;
+  if (!enclosing->isOperator) return enclosing->place;
+  if (enclosing->pastFirstComma) {
+    if (enclosing->keyword == "select") return CallPlace::kCondition;
+    if (enclosing->keyword == "rename") return CallPlace::kRenameTarget;
+  }
+  return CallPlace::kTable;
+}
 
 }  // namespace
 
@@ -31,7 +45,7 @@ bool isOperatorName(std::string_view token) {
 }
 
 std::string evaluateQuery(std::string_view query, const OperatorRunner& runOperator,
-                          const OperatorObserver& afterOperator) {
+                          const OperatorObserver& afterOperator, const QueryWatch* watch) {
   std::string buffer;
   std::size_t tokenStart = 0;  // the current token is buffer[tokenStart, end)
   std::vector<OpenCall> calls;
@@ -46,34 +60,55 @@ std::string evaluateQuery(std::string_view query, const OperatorRunner& runOpera
     if (c == '(') {
       leftTrimToken();
       std::string_view token(buffer.data() + tokenStart, buffer.size() - tokenStart);
+      std::size_t namePosition = at >= token.size() ? at - token.size() : 0;
       if (isOperatorName(token)) {
-        std::size_t keywordPosition = at >= token.size() ? at - token.size() : 0;
-        calls.push_back({true, std::string(token), tokenStart, buffer.size(), keywordPosition});
+        calls.push_back({true, std::string(token), tokenStart, buffer.size(), namePosition});
       } else {
+        CallPlace place = placeInside(calls.empty() ? nullptr : &calls.back());
         buffer += '(';
-        calls.push_back({false, std::string(), tokenStart, buffer.size(), at});
+        calls.push_back(
+            {false, std::string(), tokenStart, buffer.size(), namePosition, false, place});
       }
       tokenStart = buffer.size();
     } else if (c == ',') {
       leftTrimToken();
+      if (!calls.empty()) calls.back().pastFirstComma = true;
       buffer += ',';
       tokenStart = buffer.size();
     } else if (c == ')') {
       leftTrimToken();
-      if (calls.empty()) throw EvaluationError("\")\" closes no open call", at);
+      if (calls.empty()) {
+        EvaluationError error("\")\" closes no open call", at);
+        if (watch && watch->explainError) watch->explainError(error);
+        throw error;
+      }
       OpenCall call = std::move(calls.back());
       calls.pop_back();
       if (!call.isOperator) {
+        if (watch && watch->otherCall) {
+          std::string_view name(buffer.data() + call.start, call.argumentsStart - 1 - call.start);
+          watch->otherCall(name, call.keywordPosition, call.place);
+        }
         buffer += ')';
       } else {
         std::string arguments = buffer.substr(call.argumentsStart);
         std::string result;
+        OperatorCall seen{call.keyword, {}, call.keywordPosition, at};
         try {
           // Trailing spaces, or text before the call, would become part of the result's name.
           bool outermost = calls.empty() && call.start == 0 && at + 1 == query.size();
-          result = runOperator(call.keyword, std::move(arguments), outermost);
+          if (watch) {
+            std::string argumentsSeen = arguments;
+            seen.arguments = argumentsSeen;
+            if (watch->beforeCall) watch->beforeCall(seen);
+            result = runOperator(call.keyword, std::move(arguments), outermost);
+            if (watch->afterCall) watch->afterCall(seen, result);
+          } else {
+            result = runOperator(call.keyword, std::move(arguments), outermost);
+          }
         } catch (EvaluationError& error) {
           if (error.position == EvaluationError::kNoPosition) error.position = call.keywordPosition;
+          if (watch && watch->explainError) watch->explainError(error);
           throw;
         }
         buffer.resize(call.start);
@@ -83,6 +118,15 @@ std::string evaluateQuery(std::string_view query, const OperatorRunner& runOpera
       tokenStart = call.start;
     } else {
       buffer += c;
+    }
+  }
+  if (watch && watch->unclosedCall) {
+    for (const OpenCall& call : calls) {
+      std::string_view name =
+          call.isOperator
+              ? std::string_view(call.keyword)
+              : std::string_view(buffer).substr(call.start, call.argumentsStart - 1 - call.start);
+      watch->unclosedCall(name, call.keywordPosition);
     }
   }
   return buffer.substr(tokenStart);

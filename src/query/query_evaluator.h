@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "query/query_watch.h"
+
 // Runs one operator: its keyword and its argument text in, its result table's name out.
 // `outermost` tells that no call is open around this one and the query holds nothing before it
 // (but leading spaces) or after it: its result's name is the query's result, used for nothing
@@ -30,6 +32,8 @@ using OperatorObserver = std::function<void(std::size_t position, std::string_vi
 
 // Returns the text left in the current token at the end: normally the name of the table the
 // outermost call produced. Throws EvaluationError for a ")" with no open call, and passes on the
-// errors of the operators, placed at the failing call's keyword.
+// errors of the operators, placed at the failing call's keyword. `watch`, when given, hears of
+// every call (see query_watch.h).
 std::string evaluateQuery(std::string_view query, const OperatorRunner& runOperator,
-                          const OperatorObserver& afterOperator = {});
+                          const OperatorObserver& afterOperator = {},
+                          const QueryWatch* watch = nullptr);

@@ -12,7 +12,9 @@
 // holds a byte below ",", so SQLite's rows are joined with "," and sorted as byte strings (as
 // std::string compares them) before the comparison. Every case is evaluated in-process; every
 // few cases also run as a whole run from an input file, checking standard output and the output
-// file too.
+// file too; every second such run with warnings and the trace of every call and table on, which
+// must not change what is computed. Every case is also exported by relalg-sql and its script
+// run on a fresh database: it must print relalg's rows.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -31,7 +33,10 @@
 
 #include "differential/sqlite_database.h"
 #include "driver/run.h"
+#include "driver/run_checks.h"
 #include "query/operator_dispatch.h"
+#include "sql/case_check.h"
+#include "sql/sqlite_script.h"
 #include "table/evaluation_error.h"
 #include "table/table_catalog.h"
 
@@ -601,17 +606,19 @@ std::string readFile(const fs::path& path) {
   return content.str();
 }
 
-// Runs the case as a whole run from an input file; returns what differs from the in-process
-// result (empty when nothing does).
-std::string checkWholeRun(const std::string& input, const RelalgResult& expected) {
+// Runs the case as a whole run from an input file, with warnings and the trace when `traced`;
+// returns what differs from the in-process result (empty when nothing does).
+std::string checkWholeRun(const std::string& input, const RelalgResult& expected, bool traced) {
   char pattern[] = "/tmp/relalg-differential-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return "cannot make a temporary folder";
   fs::path folder(pattern);
   { std::ofstream(folder / "in.txt", std::ios::binary) << input; }
   int console = open((folder / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::ostringstream diagnostics;
+  RunSettings settings;
+  if (traced) settings = {true, TraceMode::kTables};
   int status = runRelalg({(folder / "in.txt").string(), (folder / "out.txt").string(), false},
-                         console, diagnostics);
+                         console, diagnostics, settings);
   close(console);
   std::string stdoutText = readFile(folder / "stdout");
   std::string outputText = readFile(folder / "out.txt");
@@ -624,12 +631,28 @@ std::string checkWholeRun(const std::string& input, const RelalgResult& expected
   for (const std::string& row : expected.rows) table += row + "\n";
 
   std::string problems;
-  if (status != 0 || !diagnostics.str().empty())
+  // Traced, standard error holds the trace and perhaps warnings, never an error.
+  bool diagnosed = traced ? diagnostics.str().find("relalg: error") != std::string::npos
+                          : !diagnostics.str().empty();
+  if (status != 0 || diagnosed)
     problems += "exit status " + std::to_string(status) + ", diagnostics:\n" + diagnostics.str();
   if (stdoutText != table) problems += "standard output:\n" + stdoutText;
   if (outputText != input + "\n" + table) problems += "output file:\n" + outputText;
   if (!problems.empty()) problems = "expected the table:\n" + table + problems;
   return problems;
+}
+
+// Exports the case with relalg-sql and runs its script on SQLite; returns what differs from
+// relalg's rows (empty when nothing does).
+std::string checkExport(const std::string& input, const std::vector<std::string>& rows) {
+  RunFolder folder("relalg-differential-sql");
+  ProgramRun sql = runRelalgSqlOn(input, folder.path(), Dialect::kSqlite);
+  if (sql.status != 0) return "refused with status " + std::to_string(sql.status) + ":\n" + sql.err;
+  EngineOutput engine = runOnSqlite(sql.out);
+  std::string expected;
+  for (const std::string& row : rows) expected += row + "\n";
+  if (engine.error.empty() && engine.rows == expected) return {};
+  return "script:\n" + sql.out + "\nSQLite printed:\n" + engine.rows + engine.error;
 }
 
 std::string listRows(const std::vector<std::string>& rows) {
@@ -691,8 +714,13 @@ TEST_P(DifferentialTest, SameRowsAsSqlite) {
         ++failures;
         continue;
       }
+      if (std::string problem = checkExport(input, got.rows); !problem.empty()) {
+        ADD_FAILURE() << describe() << "relalg-sql: " << visible(problem);
+        ++failures;
+        continue;
+      }
       if (caseNumber % kWholeRunEvery == 0) {
-        std::string problems = checkWholeRun(input, got);
+        std::string problems = checkWholeRun(input, got, caseNumber / kWholeRunEvery % 2 == 1);
         if (!problems.empty()) {
           ADD_FAILURE() << describe() << "whole run: " << visible(problems);
           ++failures;

@@ -12,7 +12,11 @@
 //   expected_stderr  optional: lines standard error must hold. A line that starts with a space
 //                    (the query text and the caret under a diagnostic) must be a whole line of
 //                    standard error, so the caret's column counts; any other line must occur
-//                    somewhere in it. Empty lines are ignored.
+//                    somewhere in it. Empty lines are ignored. Every line of standard error that
+//                    starts with "relalg: " (an error or a warning) must hold one of the expected
+//                    lines that start so: no diagnostic goes unexpected.
+//   env              optional: "NAME=value" lines, set for the run. The run's environment is the
+//                    test's without any RELALG_ variable, plus these.
 //   links            optional: "symlink NAME TARGET" or "hardlink NAME TARGET", one a line
 //   input_mode       optional: octal permission bits set on the input file; the case is skipped
 //                    when the file stays readable (as it does for root)
@@ -137,25 +141,29 @@ struct RunResult {
   std::string standardError;
 };
 
-// Runs the program in `folder` with stdin from /dev/null, collecting stdout and stderr; with
-// `everyFastPath`, with every fast path switched on at the smallest sizes.
+// The test's environment without the RELALG_ variables, with `extra` ("NAME=value") added.
+std::vector<std::string> runEnvironment(const std::vector<std::string>& extra) {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    if (std::strncmp(*variable, "RELALG_", 7) != 0) variables.emplace_back(*variable);
+  variables.insert(variables.end(), extra.begin(), extra.end());
+  return variables;
+}
+
+// Runs the program in `folder` with stdin from /dev/null, collecting stdout and stderr.
 RunResult runProgram(const fs::path& folder, const std::vector<std::string>& args,
-                     bool everyFastPath) {
+                     const std::vector<std::string>& environment = runEnvironment({})) {
   std::string binary = RELALG_BINARY;
   std::vector<char*> argv;
   argv.push_back(binary.data());
   std::vector<std::string> argCopies(args);
   for (std::string& arg : argCopies) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::string directory = folder.string();
-  std::vector<std::string> environment;
-  for (char** variable = environ; *variable != nullptr; ++variable)
-    if (std::string_view(*variable).substr(0, 14) != "RELALG_TUNING=")
-      environment.emplace_back(*variable);
-  if (everyFastPath) environment.emplace_back("RELALG_TUNING=every-fast-path");
+  std::vector<std::string> environmentCopies(environment);
   std::vector<char*> envp;
-  for (std::string& variable : environment) envp.push_back(variable.data());
+  for (std::string& variable : environmentCopies) envp.push_back(variable.data());
   envp.push_back(nullptr);
+  std::string directory = folder.string();
 
   int outPipe[2], errPipe[2];
   if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -222,15 +230,25 @@ std::string describeStatus(int waitStatus) {
   return "wait status " + std::to_string(waitStatus);
 }
 
-// Whether every expected line is in the standard error (see the top of this file).
+// Whether every expected line is in the standard error, and every diagnostic expected (see the
+// top of this file).
 void expectStandardErrorHolds(const std::string& expected, const std::string& got) {
   std::vector<std::string> gotLines = splitLines(got);
+  std::vector<std::string> expectedDiagnostics;
   for (const std::string& line : splitLines(expected)) {
     if (line.empty()) continue;
+    if (line.starts_with("relalg: ")) expectedDiagnostics.push_back(line);
     bool found = line.front() == ' '
                      ? std::find(gotLines.begin(), gotLines.end(), line) != gotLines.end()
                      : got.find(line) != std::string::npos;
     EXPECT_TRUE(found) << "standard error lacks the line \"" << line << "\"";
+  }
+  for (const std::string& line : gotLines) {
+    if (!line.starts_with("relalg: ")) continue;
+    bool expectedLine =
+        std::any_of(expectedDiagnostics.begin(), expectedDiagnostics.end(),
+                    [&](const std::string& part) { return line.find(part) != std::string::npos; });
+    EXPECT_TRUE(expectedLine) << "unexpected diagnostic \"" << line << "\"";
   }
 }
 
@@ -269,12 +287,15 @@ std::vector<std::string> caseNames() {
   return names;
 }
 
-// Each case runs twice: as shipped, and with every fast path switched on at the smallest sizes,
-// which must give the same bytes.
-class FixtureCase : public testing::TestWithParam<std::tuple<std::string, bool>> {};
+// Each case runs three times: as shipped, with every fast path switched on at the smallest sizes,
+// and with the trace of every call and table on (unless the case sets RELALG_TRACE itself). All
+// must give the same bytes; the trace only adds lines to standard error that are no diagnostics.
+enum class Variant { kAsShipped, kEveryFastPath, kTraced };
+
+class FixtureCase : public testing::TestWithParam<std::tuple<std::string, Variant>> {};
 
 TEST_P(FixtureCase, RunsAsExpected) {
-  const auto& [caseName, everyFastPath] = GetParam();
+  const auto& [caseName, variant] = GetParam();
   const fs::path caseDir = kCasesRoot / caseName;
   ASSERT_TRUE(fs::exists(caseDir / "expected_stdout")) << "the case has no expected_stdout";
   if (fs::exists(caseDir / "note")) RecordProperty("note", readFile(caseDir / "note"));
@@ -309,7 +330,12 @@ TEST_P(FixtureCase, RunsAsExpected) {
     if (access(inputPath.c_str(), R_OK) == 0) GTEST_SKIP() << "the input stays readable";
   }
 
-  RunResult run = runProgram(folder.path(), args, everyFastPath);
+  std::vector<std::string> environment;
+  if (fs::exists(caseDir / "env")) environment = splitLines(readFile(caseDir / "env"));
+  // The case's own variables come first, and so win.
+  if (variant == Variant::kEveryFastPath) environment.push_back("RELALG_TUNING=every-fast-path");
+  if (variant == Variant::kTraced) environment.push_back("RELALG_TRACE=tables");
+  RunResult run = runProgram(folder.path(), args, runEnvironment(environment));
   ASSERT_FALSE(run.timedOut) << "stopped after " << kTimeout.count() << " s";
   SCOPED_TRACE("standard error:\n" + run.standardError);
 
@@ -317,8 +343,9 @@ TEST_P(FixtureCase, RunsAsExpected) {
   std::string expectedStdout = readFile(caseDir / "expected_stdout");
   EXPECT_EQ(run.standardOutput, expectedStdout)
       << "standard output differs, " << describeDifference(expectedStdout, run.standardOutput);
-  if (fs::exists(caseDir / "expected_stderr"))
-    expectStandardErrorHolds(readFile(caseDir / "expected_stderr"), run.standardError);
+  expectStandardErrorHolds(
+      fs::exists(caseDir / "expected_stderr") ? readFile(caseDir / "expected_stderr") : "",
+      run.standardError);
 
   const std::string outputRelative = fs::path(outputName).lexically_normal().generic_string();
   if (!outputExpected) {
@@ -346,15 +373,26 @@ TEST_P(FixtureCase, RunsAsExpected) {
     EXPECT_TRUE(allowed.count(relative)) << "unexpected file " << relative;
 }
 
-std::string testNameOf(const testing::TestParamInfo<std::tuple<std::string, bool>>& info) {
+std::string testNameOf(const testing::TestParamInfo<std::tuple<std::string, Variant>>& info) {
   std::string name = std::get<0>(info.param);
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name + (std::get<1>(info.param) ? "_EveryFastPath" : "");
+  switch (std::get<1>(info.param)) {
+    case Variant::kEveryFastPath:
+      return name + "_EveryFastPath";
+    case Variant::kTraced:
+      return name + "_Traced";
+    case Variant::kAsShipped:
+      break;
+  }
+  return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FixtureCase,
-                         testing::Combine(testing::ValuesIn(caseNames()), testing::Bool()),
+                         testing::Combine(testing::ValuesIn(caseNames()),
+                                          testing::Values(Variant::kAsShipped,
+                                                          Variant::kEveryFastPath,
+                                                          Variant::kTraced)),
                          testNameOf);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FixtureCase);
 

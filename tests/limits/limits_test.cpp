@@ -214,8 +214,30 @@ class Workspace {
   fs::path path_;
 };
 
-// The run ended by itself: exit status 0, 1 or 2, no sanitizer report, standard error empty
-// on success and a diagnostic otherwise, standard output empty when the run failed.
+// Whether standard error holds only diagnostics: lines that start with "relalg: error: " or
+// "relalg: warning: ", the query lines under them (two spaces first) and the usage line; and an
+// error exactly when `failed`.
+bool onlyDiagnostics(const std::string& err, bool failed) {
+  bool error = false;
+  std::size_t start = 0;
+  while (start < err.size()) {
+    std::size_t end = err.find('\n', start);
+    if (end == std::string::npos) return false;  // every diagnostic line ends with a line feed
+    std::string_view line(err.data() + start, end - start);
+    if (line.starts_with("relalg: error: ")) {
+      error = true;
+    } else if (!line.starts_with("relalg: warning: ") && !line.starts_with("  ") &&
+               !line.starts_with("usage: ")) {
+      return false;
+    }
+    start = end + 1;
+  }
+  return error == failed;
+}
+
+// The run ended by itself: exit status 0, 1 or 2, no sanitizer report, standard error holding
+// warnings at most on success and an error otherwise, standard output empty when the run
+// failed.
 testing::AssertionResult endedCleanly(const RunResult& run) {
   auto failure = [&](const std::string& what) {
     return testing::AssertionFailure() << what << "\nstandard error:\n" << shown(run.err, 2000);
@@ -226,8 +248,9 @@ testing::AssertionResult endedCleanly(const RunResult& run) {
   if (run.err.find("Sanitizer") != std::string::npos ||
       run.err.find("runtime error") != std::string::npos)
     return failure("sanitizer report");
-  if (run.status == 0 && !run.err.empty()) return failure("diagnostics on success");
-  if (run.status != 0 && run.err.rfind("relalg: error: ", 0) != 0)
+  if (run.status == 0 && !onlyDiagnostics(run.err, false))
+    return failure("errors or other text on success");
+  if (run.status != 0 && !onlyDiagnostics(run.err, true))
     return failure("no diagnostic for exit status " + std::to_string(run.status));
   if (run.status != 0 && fs::file_size(run.stdoutPath) != 0)
     return failure("standard output after an error:\n" + shown(run.out()));
@@ -318,7 +341,7 @@ std::vector<LimitCase> limitCases() {
       {"query_other_call_nested_100000_deep",
        [] {
          return failingQuery(repeat("f(", kDeep) + "R" + repeat(")", kDeep),
-                             "relalg: error: the query's result \"f(f(f(");
+                             "relalg: error: \"f\" is not an operator");
        }},
       {"query_stray_closes_100000",
        [] {
@@ -338,6 +361,12 @@ std::vector<LimitCase> limitCases() {
       {"condition_other_call_nested_100000_deep",
        [] {
          return query("select(R," + repeat("f(", kDeep) + "a" + repeat(")", kDeep) + ")",
+                      "tabl_1(a text,b text)\n");
+       }},
+      {"condition_calls_after_a_call_half_a_million",
+       [] {
+         // Every "(" after the first ")" opens a call whose name is all the text before it.
+         return query("select(R,EQ(a,a)" + repeat("()", 1u << 19) + ")",
                       "tabl_1(a text,b text)\n");
        }},
       {"row_line_of_100_mb", longRow},
@@ -385,7 +414,8 @@ std::vector<LimitCase> limitCases() {
        }},
       {"only_opening_parentheses",
        [] {
-         return Expectation{repeat("(", 1u << 20), 1, "", "relalg: error: the query's result"};
+         return Expectation{repeat("(", 1u << 20), 1, "",
+                            "relalg: error: \"(\" at column 1 is never closed"};
        }},
       {"only_closing_parentheses",
        [] {
@@ -396,7 +426,7 @@ std::vector<LimitCase> limitCases() {
        [] {
          return Expectation{
              repeat("(", kDeep) + repeat(")", kDeep) + "\n" + repeat("()", 1u << 19) + "\n", 1, "",
-             "relalg: error: the query's result"};
+             "relalg: error: a \"(\" with no operator before it"};
        }},
   };
 }

@@ -31,6 +31,37 @@ TEST(ChoosePathsTest, TwoArgumentsNameTheFilesAnyOtherCountMeansTheDefaults) {
   }
 }
 
+TEST(CommandActionTest, HelpAndVersionOnlyAsTheOneArgument) {
+  struct Case {
+    std::vector<const char*> arguments;
+    CommandAction action;
+  };
+  for (const Case& c : std::vector<Case>{{{"--help"}, CommandAction::kHelp},
+                                         {{"-h"}, CommandAction::kHelp},
+                                         {{"--version"}, CommandAction::kVersion},
+                                         {{}, CommandAction::kRun},
+                                         {{"--help", "out.txt"}, CommandAction::kRun},
+                                         {{"in.txt", "--help"}, CommandAction::kRun},
+                                         {{"-help"}, CommandAction::kRun},
+                                         {{"--HELP"}, CommandAction::kRun}}) {
+    std::vector<const char*> argv = {"relalg"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    argv.push_back(nullptr);
+    EXPECT_EQ(chooseAction(static_cast<int>(argv.size()) - 1, argv.data()), c.action)
+        << testing::PrintToString(c.arguments);
+  }
+}
+
+TEST(DefaultFilesNoteTest, OnlyWhenArgumentsAreGivenButNotTwo) {
+  const char* argv[] = {"relalg", "a", "b", "c", nullptr};
+  EXPECT_EQ(defaultFilesNote(1, choosePaths(1, argv)), "");
+  EXPECT_EQ(defaultFilesNote(3, choosePaths(3, argv)), "");
+  EXPECT_EQ(defaultFilesNote(2, choosePaths(2, argv)),
+            "relalg: warning: 1 argument given, not 2, so relalg reads \"input1n.txt\" and "
+            "writes \"output.txt\"\nusage: relalg INPUT OUTPUT\n");
+  EXPECT_NE(defaultFilesNote(4, choosePaths(4, argv)).find("3 arguments given"), std::string::npos);
+}
+
 // A table as the result would print it: header line, then the rows in row order.
 std::string describe(Table& table) {
   std::string text = table.name + "(";
@@ -192,6 +223,31 @@ INSTANTIATE_TEST_SUITE_P(
                  "q\n\nT(a int)\n1\n\nT(b text)\n2\n\n",
                  "q",
                  {"T(a int)\n1\n", "T(b text)\n2\n"}}));
+
+// What the reader notices for the warnings, and the byte-order mark it leaves out of the query.
+TEST(ReadInputNotesTest, NoticesTheMarkBlocksWithoutSchemaAndWideRows) {
+  std::string text =
+      "\xEF\xBB\xBFq\n\nT(a text,b text)\n1,2\n1,2,3\r\n4,5,6\n\nU(a text) \n1\n\nV(a text)\nx\n";
+  std::vector<char> input(text.begin(), text.end());
+  input.push_back('\0');
+  TableCatalog catalog;
+  InputNotes notes;
+  OutputBuffer echo(-1);
+  EXPECT_EQ(readInput(input.data(), text.size(), catalog, echo, &notes), "q");
+  EXPECT_TRUE(notes.byteOrderMark);
+  EXPECT_EQ(notes.blocksWithoutSchema, std::vector<std::string>{"U(a text) "});
+  ASSERT_EQ(notes.wideRows.size(), 1u);
+  EXPECT_EQ(notes.wideRows[0].table->name, "T");
+  EXPECT_EQ(notes.wideRows[0].count, 2u);
+  EXPECT_EQ(notes.wideRows[0].first, "1,2,3");
+
+  // Without notes the mark still stays out of the query; only a mark at the very start counts.
+  std::string later = "q\xEF\xBB\xBF\n";
+  std::vector<char> plain(later.begin(), later.end());
+  plain.push_back('\0');
+  TableCatalog other;
+  EXPECT_EQ(readInput(plain.data(), later.size(), other, echo), "q\xEF\xBB\xBF");
+}
 
 struct ContextCase {
   std::string query;

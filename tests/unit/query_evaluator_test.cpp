@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "table/evaluation_error.h"
@@ -210,6 +211,86 @@ TEST(OperatorErrorTest, KeepsAPositionTheOperatorGave) {
     ADD_FAILURE() << "no error";
   } catch (const EvaluationError& error) {
     EXPECT_EQ(error.position, 7u);
+  }
+}
+
+// What a watch hears of a scan, as text: "before KEYWORD(ARGUMENTS)@KEYWORD_AT-CLOSE_AT",
+// "after ... =RESULT", "other NAME@AT/PLACE", "unclosed NAME@AT".
+struct WatchCase {
+  std::string query;
+  std::vector<std::string> events;
+};
+
+class QueryWatchTest : public testing::TestWithParam<WatchCase> {};
+
+TEST_P(QueryWatchTest, HearsEveryCallInScanOrder) {
+  const WatchCase& c = GetParam();
+  std::vector<std::string> events;
+  auto call = [](const OperatorCall& seen) {
+    return std::string(seen.keyword) + "(" + std::string(seen.arguments) + ")@" +
+           std::to_string(seen.keywordPosition) + "-" + std::to_string(seen.closePosition);
+  };
+  QueryWatch watch;
+  watch.beforeCall = [&](const OperatorCall& seen) { events.push_back("before " + call(seen)); };
+  watch.afterCall = [&](const OperatorCall& seen, std::string_view result) {
+    events.push_back("after " + call(seen) + "=" + std::string(result));
+  };
+  watch.otherCall = [&](std::string_view name, std::size_t at, CallPlace place) {
+    const char* places[] = {"table", "condition", "rename"};
+    events.push_back("other " + std::string(name) + "@" + std::to_string(at) + "/" +
+                     places[static_cast<int>(place)]);
+  };
+  watch.unclosedCall = [&](std::string_view name, std::size_t at) {
+    events.push_back("unclosed " + std::string(name) + "@" + std::to_string(at));
+  };
+  RecordingOperators operators;
+  evaluateQuery(c.query, std::ref(operators), {}, &watch);
+  EXPECT_EQ(events, c.events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QueryWatchTest,
+    testing::Values(
+        WatchCase{"project(select(R, EQ(a,b)),a)",
+                  {"other EQ@18/condition", "before select(R,EQ(a,b))@8-25",
+                   "after select(R,EQ(a,b))@8-25=tabl_1", "before project(tabl_1,a)@0-28",
+                   "after project(tabl_1,a)@0-28=tabl_2"}},
+        // Where a table belongs: outside every call, any argument of an operator but the
+        // condition of a select and the new name of a rename, and the first argument of those.
+        WatchCase{"selct(R,true)", {"other selct@0/table"}},
+        WatchCase{
+            "project( selet(R,f(x)),a)",
+            {"other f@17/table", "other selet@9/table", "before project(selet(R,f(x)),a)@0-24",
+             "after project(selet(R,f(x)),a)@0-24=tabl_1"}},
+        WatchCase{"rename(g(R),S(x))",
+                  {"other g@7/table", "other S@12/rename", "before rename(g(R),S(x))@0-16",
+                   "after rename(g(R),S(x))@0-16=tabl_1"}},
+        WatchCase{"select (R,true)", {"other select @0/table"}},
+        // Calls never closed, outermost first; the inner call that closed still ran.
+        WatchCase{
+            "union(R,project(S,a)",
+            {"before project(S,a)@8-19", "after project(S,a)@8-19=tabl_1", "unclosed union@0"}},
+        WatchCase{"f(g(x", {"unclosed f@0", "unclosed g@2"}}));
+
+TEST(QueryWatchTest, MayChangeTheErrorThatLeavesTheScan) {
+  QueryWatch watch;
+  watch.explainError = [](EvaluationError& error) {
+    error = EvaluationError(std::string("explained: ") + error.what(), error.position + 1);
+  };
+  auto failingUnion = [](std::string_view, std::string, bool) -> std::string {
+    throw EvaluationError("union failed");
+  };
+  for (const auto& [query, message, position] :
+       std::vector<std::tuple<std::string, std::string, std::size_t>>{
+           {"x,union(R,S)", "explained: union failed", 3},
+           {"R)", "explained: \")\" closes no open call", 2}}) {
+    try {
+      evaluateQuery(query, failingUnion, {}, &watch);
+      ADD_FAILURE() << query << ": no error";
+    } catch (const EvaluationError& error) {
+      EXPECT_EQ(error.what(), message);
+      EXPECT_EQ(error.position, position);
+    }
   }
 }
 

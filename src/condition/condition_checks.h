@@ -1,0 +1,42 @@
+// Looking over a select condition for what is valid but probably not meant: a comparison
+// argument that names no column but is close to one, a keyword in the wrong letter case, an
+// upper-case call that is no keyword, arguments a call ignores, text that can never be true.
+//
+// The check makes the same scan as the condition evaluator, once, against the table's columns;
+// it reads no row. It never changes what the condition means.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/table.h"
+
+struct ConditionNote {
+  std::string message;
+  std::string about;  // the text of the condition the note is about, to point at in the query
+};
+
+// An ordering comparison (LT, LTE, GT, GTE) of a column declared with a numeric type word and a
+// digit literal or another such column: it compares texts byte by byte, so that "10" < "9".
+// Whether it matters shows only in the rows.
+struct OrderingComparison {
+  std::string call;  // as the condition holds it, such as "GT(age,9)"
+  int leftColumn;    // -1 for a literal
+  int rightColumn;
+  std::string leftText;  // the column's name or the literal
+  std::string rightText;
+};
+
+struct ConditionReview {
+  std::vector<ConditionNote> notes;
+  std::vector<OrderingComparison> orderings;
+};
+
+ConditionReview reviewCondition(const Table& table, std::string_view condition);
+
+// True for a type word that declares numbers, such as "int", "INTEGER" or "decimal".
+bool isNumericTypeWord(std::string_view type);
+
+// True for a non-empty text of the digits 0 to 9 only.
+bool isDigitString(std::string_view text);

@@ -1,0 +1,98 @@
+// The checks made while a query runs: warnings about calls that are valid but probably not
+// meant, and errors that name the cause where the plain error would name only its effect (a call
+// that is not an operator, a call never closed, text after the query's last ")").
+//
+// Its hooks go into the query scan's QueryWatch (query_watch.h); they read the catalog as the
+// operators see it and never change a table. A select condition that orders numbers as texts is
+// tried on up to kOrderingSampleRows of its source's rows before the select runs: the first
+// lines of an input table as the reader copied them (InputNotes::samples), the first rows of a
+// table in row order. The errors are explained whether or not warnings are enabled; with
+// warnings off nothing else is done.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "condition/condition_checks.h"
+#include "driver/input_reader.h"
+#include "driver/warnings.h"
+#include "query/query_watch.h"
+#include "table/table_catalog.h"
+
+class QueryChecks {
+ public:
+  static constexpr std::size_t kOrderingSampleRows = 16384;
+
+  // `notes` (may be null) gives the copied first lines of input tables.
+  QueryChecks(TableCatalog& catalog, std::string_view query, Warnings& warnings,
+              const InputNotes* notes);
+
+  // Hooks for the QueryWatch.
+  void beforeCall(const OperatorCall& call);
+  void afterCall(const OperatorCall& call, std::string_view result);
+  void otherCall(std::string_view name, std::size_t position, CallPlace place);
+  void unclosedCall(std::string_view name, std::size_t position);
+  void explainError(EvaluationError& error);
+
+  // Why the query's result `result` names no table: the message and the position in the query
+  // (EvaluationError::kNoPosition when none). `inputBytes` is the size of the input file.
+  struct Problem {
+    std::string message;
+    std::size_t position;
+  };
+  Problem missingResult(std::string_view result, std::size_t inputBytes) const;
+
+  // Warnings about a result that names a table: calls never closed, several tables of its name.
+  void checkResult(std::string_view result);
+
+ private:
+  // A call that is no operator call: its name, cut to kKeptNameBytes, and where it starts.
+  struct OtherCall {
+    std::string name;
+    std::size_t nameSize;
+    std::size_t position;
+  };
+  static constexpr std::size_t kKeptNameBytes = 256;
+  static OtherCall keep(std::string_view name, std::size_t position);
+  struct Span {
+    std::size_t from;
+    std::size_t to;
+    bool holds(std::size_t position) const { return position > from && position < to; }
+  };
+
+  void warn(const std::string& message, std::size_t position);
+  // Where `text` stands in the query within `span` as a whole argument, or else the span's start.
+  std::size_t locate(std::string_view text, Span span) const;
+
+  void checkProject(const std::vector<std::string>& pieces, Span span);
+  void checkPair(std::string_view keyword, const std::vector<std::string>& pieces, Span span);
+  void checkRename(const std::vector<std::string>& pieces, Span span);
+  void checkSelect(std::string_view arguments, Span span);
+  void checkOrderings(const Table& source, const std::vector<OrderingComparison>& orderings,
+                      Span span);
+  // Calls visit(row text) for a sample of the table's rows until it returns true.
+  void visitSample(const Table& table, const std::function<bool(std::string_view)>& visit) const;
+  std::string notOperatorMessage(const OtherCall& call) const;
+  std::string nearTableName(std::string_view name) const;
+  // The table's header line, and whether it is an input table or one a call made.
+  std::string describe(const Table& table) const;
+
+  TableCatalog& catalog_;
+  std::string_view query_;
+  Warnings& warnings_;
+  const InputNotes* notes_;
+  std::size_t inputTables_;  // the catalog's first tables
+  Span current_{0, 0};
+  std::string currentKeyword_;
+  std::string currentArguments_;
+  // Calls that are no operator calls, in a place where a table belongs, not yet handed to an
+  // operator that ran.
+  std::vector<OtherCall> pendingOther_;
+  std::vector<OtherCall> unclosed_;
+};
+
+// Warnings about the input tables: a name defined twice, a name like a derived table's.
+void checkInputTables(const TableCatalog& catalog, Warnings& warnings);

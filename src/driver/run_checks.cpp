@@ -1,0 +1,91 @@
+#include "driver/run_checks.h"
+
+#include <cstdlib>
+
+#include "table/quoted_excerpt.h"
+
+namespace {
+
+// The first line of a block that defines no table, with a hint when it nearly does.
+std::string blockWithoutSchema(const std::string& firstLine) {
+  std::string message =
+      "a table block has no line that ends in \")\", so it defines no table " +
+      std::string("and its lines are only copied to the output file; it starts ") +
+      quotedExcerpt(firstLine);
+  std::size_t close = firstLine.rfind(')');
+  if (close != std::string::npos && close + 1 < firstLine.size() &&
+      firstLine.find_first_not_of(" \t", close + 1) == std::string::npos)
+    message += " (spaces follow its \")\")";
+  return message;
+}
+
+}  // namespace
+
+RunSettings settingsFromEnvironment(std::ostream& diagnostics) {
+  RunSettings settings;
+  settings.warnings = warningsWanted(std::getenv("RELALG_WARNINGS"));
+  const char* trace = std::getenv("RELALG_TRACE");
+  std::optional<TraceMode> mode = traceModeFrom(trace);
+  if (mode) {
+    settings.trace = *mode;
+  } else if (settings.warnings) {
+    diagnostics << "relalg: warning: RELALG_TRACE is " << quotedExcerpt(trace)
+                << ", neither \"calls\" nor \"tables\"; no trace\n";
+  }
+  return settings;
+}
+
+RunChecks::RunChecks(const RunSettings& settings, std::ostream& diagnostics)
+    : settings_(settings), diagnostics_(diagnostics), warnings_(diagnostics, settings.warnings) {}
+
+void RunChecks::afterInput(const TableCatalog& catalog) {
+  if (!warnings_.enabled()) return;
+  if (notes_.byteOrderMark)
+    warnings_.add("the input file starts with a byte-order mark; the query is read without it");
+  for (const std::string& firstLine : notes_.blocksWithoutSchema)
+    warnings_.add(blockWithoutSchema(firstLine));
+  for (const InputNotes::WideRows& wide : notes_.wideRows) {
+    const Table& table = *wide.table;
+    warnings_.add("table " + quotedExcerpt(table.name) + " has " + std::to_string(wide.count) +
+                  (wide.count == 1 ? " row" : " rows") + " with more values than its " +
+                  std::to_string(table.columns.size()) +
+                  (table.columns.size() == 1 ? " column" : " columns") + ", the first " +
+                  quotedExcerpt(wide.first) + "; the extra values stay part of the row");
+  }
+  checkInputTables(catalog, warnings_);
+}
+
+const QueryWatch* RunChecks::watch(TableCatalog& catalog, std::string_view query) {
+  checks_.emplace(catalog, query, warnings_, inputNotes());
+  if (settings_.trace != TraceMode::kOff) trace_.emplace(catalog, settings_.trace, diagnostics_);
+  QueryChecks* checks = &*checks_;
+  CallTrace* trace = trace_ ? &*trace_ : nullptr;
+  watch_.beforeCall = [checks, trace](const OperatorCall& call) {
+    checks->beforeCall(call);
+    if (trace) trace->beforeCall(call);
+  };
+  watch_.afterCall = [checks, trace](const OperatorCall& call, std::string_view result) {
+    if (trace) trace->afterCall(call, result);
+    checks->afterCall(call, result);
+  };
+  watch_.otherCall = [checks](std::string_view name, std::size_t position, CallPlace place) {
+    checks->otherCall(name, position, place);
+  };
+  watch_.unclosedCall = [checks](std::string_view name, std::size_t position) {
+    checks->unclosedCall(name, position);
+  };
+  watch_.explainError = [checks](EvaluationError& error) { checks->explainError(error); };
+  return &watch_;
+}
+
+QueryChecks::Problem RunChecks::missingResult(std::string_view result,
+                                              std::size_t inputBytes) const {
+  if (!checks_)
+    return {"the query's result " + quotedExcerpt(result) + " names no table",
+            EvaluationError::kNoPosition};
+  return checks_->missingResult(result, inputBytes);
+}
+
+void RunChecks::checkResult(std::string_view result) {
+  if (checks_) checks_->checkResult(result);
+}

@@ -1,0 +1,57 @@
+// Everything a run tells on standard error besides its errors: the warnings (warnings.h) about
+// the input, the query's calls and the result, and the trace of the calls (query/trace.h); and
+// the errors that name their cause (query_checks.h). run.cpp hands it each stage of the run.
+//
+// With warnings and trace off it reads no row and adds nothing measurable to a run: the checks
+// that explain errors look only at calls.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "driver/input_reader.h"
+#include "driver/query_checks.h"
+#include "driver/warnings.h"
+#include "query/query_watch.h"
+#include "query/trace.h"
+#include "table/table_catalog.h"
+
+struct RunSettings {
+  bool warnings = false;
+  TraceMode trace = TraceMode::kOff;
+};
+
+// The settings that RELALG_WARNINGS and RELALG_TRACE ask for; an unknown trace value is reported
+// on `diagnostics` as a warning and means no trace.
+RunSettings settingsFromEnvironment(std::ostream& diagnostics);
+
+class RunChecks {
+ public:
+  RunChecks(const RunSettings& settings, std::ostream& diagnostics);
+
+  // Where readInput puts what it notices; null when warnings are off.
+  InputNotes* inputNotes() { return warnings_.enabled() ? &notes_ : nullptr; }
+  // Warnings about the input, once it is read.
+  void afterInput(const TableCatalog& catalog);
+  // The hooks for evaluating `query` over `catalog`; both must outlive the evaluation.
+  const QueryWatch* watch(TableCatalog& catalog, std::string_view query);
+  // Why the result names no table (see QueryChecks::missingResult).
+  QueryChecks::Problem missingResult(std::string_view result, std::size_t inputBytes) const;
+  // Warnings about a result that names a table.
+  void checkResult(std::string_view result);
+  // Says how many warnings were not shown.
+  void finish() { warnings_.finish(); }
+
+ private:
+  RunSettings settings_;
+  std::ostream& diagnostics_;
+  Warnings warnings_;
+  InputNotes notes_;
+  std::optional<QueryChecks> checks_;
+  std::optional<CallTrace> trace_;
+  QueryWatch watch_;
+};

@@ -1,0 +1,25 @@
+#include "driver/warnings.h"
+
+#include <cstring>
+
+#include "driver/run.h"
+
+void Warnings::add(const std::string& message, std::string_view query, std::size_t position) {
+  if (!enabled_) return;
+  if (!given_.emplace(message, position).second) return;
+  ++count_;
+  if (count_ > limit_) return;
+  out_ << "relalg: warning: " << message << '\n';
+  if (position != kNoPosition) out_ << queryContext(query, position);
+}
+
+void Warnings::finish() {
+  if (count_ <= limit_) return;
+  std::size_t more = count_ - limit_;
+  out_ << "relalg: warning: " << more << " more warning" << (more == 1 ? "" : "s")
+       << " not shown\n";
+}
+
+bool warningsWanted(const char* value) {
+  return value == nullptr || std::strcmp(value, "0") != 0;
+}

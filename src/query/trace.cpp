@@ -1,0 +1,90 @@
+#include "query/trace.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "table/split_fields.h"
+
+namespace {
+
+// The names of the tables an operator reads, as it finds them in its argument text.
+std::vector<std::string> sourceNames(std::string_view keyword, std::string_view arguments) {
+  if (keyword == "select") return {std::string(arguments.substr(0, arguments.find(',')))};
+  std::vector<std::string> pieces;
+  splitFields(arguments, pieces, ",");
+  std::size_t sources = keyword == "product" || keyword == "union" || keyword == "minus" ? 2 : 1;
+  if (pieces.size() > sources) pieces.resize(sources);
+  return pieces;
+}
+
+std::string_view joiner(std::string_view keyword) {
+  if (keyword == "union") return " + ";
+  if (keyword == "minus") return " - ";
+  return " x ";
+}
+
+std::string rows(std::size_t count) {
+  return groupedCount(count) + (count == 1 ? " row" : " rows");
+}
+
+}  // namespace
+
+std::optional<TraceMode> traceModeFrom(const char* value) {
+  if (value == nullptr || *value == '\0') return TraceMode::kOff;
+  if (std::strcmp(value, "calls") == 0) return TraceMode::kCalls;
+  if (std::strcmp(value, "tables") == 0) return TraceMode::kTables;
+  return std::nullopt;
+}
+
+std::string groupedCount(std::size_t count) {
+  std::string digits = std::to_string(count);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+void CallTrace::beforeCall(const OperatorCall& call) {
+  start_ = std::chrono::steady_clock::now();
+  rowsIn_.clear();
+  for (const std::string& name : sourceNames(call.keyword, call.arguments)) {
+    Table* table = catalog_.findLatestTable(name);
+    if (table == nullptr) break;
+    rowsIn_.push_back(table->rows.size());
+  }
+}
+
+void CallTrace::afterCall(const OperatorCall& call, std::string_view result) {
+  Table* made = catalog_.findLatestTable(result);
+  std::size_t rowsOut = made != nullptr ? made->rows.size() : 0;
+  double milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+
+  std::string line = std::string(result) + " = " + std::string(call.keyword) + "(" +
+                     std::string(call.arguments) + ")  ";
+  for (std::size_t i = 0; i < rowsIn_.size(); ++i) {
+    if (i > 0) line += joiner(call.keyword);
+    line += i + 1 < rowsIn_.size() ? groupedCount(rowsIn_[i]) : rows(rowsIn_[i]);
+  }
+  char time[32];
+  std::snprintf(time, sizeof time, "  %.1f ms", milliseconds);
+  out_ << line << " -> " << rows(rowsOut) << time << '\n';
+
+  if (mode_ != TraceMode::kTables || made == nullptr) return;
+  std::string text = made->name + "(";
+  for (std::size_t i = 0; i < made->columns.size(); ++i)
+    text += (i > 0 ? "," : "") + made->columns[i] + " " + made->types[i];
+  text += ")\n";
+  const RowVector& list = made->rows.ordered();
+  std::size_t shown = std::min(list.size(), kShownRows);
+  for (std::size_t i = 0; i < shown; ++i) {
+    text += rowText(list[i].row);
+    text += '\n';
+  }
+  if (list.size() > shown)
+    text += "... " + groupedCount(list.size() - shown) + " more " +
+            (list.size() - shown == 1 ? "row" : "rows") + "\n";
+  out_ << text;
+}

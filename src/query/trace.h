@@ -1,0 +1,50 @@
+// The trace of a query's evaluation on standard error, asked for with RELALG_TRACE:
+//   calls   one line per operator call, in the order the calls run: the name of the table it
+//           made, the call with its argument text, the rows of its source tables and of its
+//           result, and the time it took, such as
+//           "tabl_3 = union(tabl_1,tabl_2)  1,234 + 40 rows -> 1,250 rows  0.8 ms"
+//   tables  the same, and after each line the table the call made as the result is printed: its
+//           header line and at most kShownRows rows, then how many more.
+//
+// Counting rows puts a table in row order, so a traced call's time includes sorting its
+// sources, which the call would mostly do itself. Without a trace nothing of this runs.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "query/query_watch.h"
+#include "table/table_catalog.h"
+
+enum class TraceMode { kOff, kCalls, kTables };
+
+// The mode a RELALG_TRACE value (null when unset) asks for: unset or empty is kOff; nothing for
+// a value that is none of "calls" and "tables".
+std::optional<TraceMode> traceModeFrom(const char* value);
+
+class CallTrace {
+ public:
+  static constexpr std::size_t kShownRows = 20;
+
+  CallTrace(TableCatalog& catalog, TraceMode mode, std::ostream& out)
+      : catalog_(catalog), mode_(mode), out_(out) {}
+
+  // Hooks for the QueryWatch.
+  void beforeCall(const OperatorCall& call);
+  void afterCall(const OperatorCall& call, std::string_view result);
+
+ private:
+  TableCatalog& catalog_;
+  TraceMode mode_;
+  std::ostream& out_;
+  std::chrono::steady_clock::time_point start_;
+  std::vector<std::size_t> rowsIn_;
+};
+
+// A count with "," between groups of three digits: 1234567 gives "1,234,567".
+std::string groupedCount(std::size_t count);

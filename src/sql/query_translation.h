@@ -1,0 +1,71 @@
+// A query as the steps of one SQL statement: relalg's own query scan, run over tables that hold
+// their columns but no rows.
+//
+// Each operator call is run by relalg's own operator on those empty tables, so that names are
+// looked up, derived tables numbered, columns matched and renamed, and errors reported exactly
+// as relalg does; the call then becomes one step, `name AS (SELECT ...)`, named as relalg names
+// its result. A step reads the relations (input tables or earlier steps) that the call's
+// tables stand for at that point of the query, so a table renamed in place, a derived name that
+// repeats an input table's and two tables of one name all read as in relalg.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "sql/dialect.h"
+#include "sql/sql_names.h"
+#include "table/table_catalog.h"
+
+// A table or step of the script.
+struct SqlRelation {
+  std::string identifier;            // unquoted
+  std::vector<std::string> columns;  // unquoted, one per relalg column, in order
+  bool distinct = false;             // holds no row twice
+};
+
+struct SqlStep {
+  SqlRelation relation;
+  std::string call;    // the operator call it computes, as the operator was handed it
+  std::string select;  // the SELECT that computes it
+  std::string note;    // why it reads as it does, where that is not plain; may be empty
+};
+
+struct TranslatedQuery {
+  std::vector<SqlStep> steps;  // in the order relalg runs the calls
+  SqlRelation result;
+};
+
+class QueryTranslator {
+ public:
+  // `names` is the space of table and step identifiers, shared with the input tables.
+  QueryTranslator(Dialect dialect, SqlNameSpace& names) : dialect_(dialect), names_(names) {}
+
+  // Adds an input table (its name and columns; rows are not needed) and the SQL table that holds
+  // it. Input tables are added in input order, before the query is translated.
+  void addInputTable(const Table& table, SqlRelation relation);
+
+  // Throws EvaluationError with relalg's message and position for a query relalg cannot
+  // evaluate, and ExportRefusal for one SQL cannot say the same way.
+  TranslatedQuery translate(std::string_view query);
+
+ private:
+  std::string runCall(std::string_view keyword, std::string arguments);
+  const SqlRelation& relationOf(const Table* table) const { return relations_.at(table); }
+  SqlRelation newRelation(const Table& table, bool distinct);
+  // The table the last call added.
+  const Table& newest() const { return tables_.tableAt(tables_.tableCount() - 1); }
+  // Records a step, and that `table` now stands for its relation.
+  void addStep(const Table* table, SqlRelation relation, std::string call, std::string select,
+               std::string note);
+  std::string columnList(const SqlRelation& from, const std::vector<std::size_t>& picks,
+                         const std::vector<std::string>& names, std::string_view qualifier) const;
+
+  Dialect dialect_;
+  SqlNameSpace& names_;
+  TableCatalog tables_;  // the tables without rows, as relalg's operators leave them
+  std::unordered_map<const Table*, SqlRelation> relations_;
+  std::vector<SqlStep> steps_;
+};
