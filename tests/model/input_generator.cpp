@@ -59,8 +59,9 @@ const std::vector<std::string> kLongValues = {"aaaaaaa",
                                               std::string("aaaaaaaa\0", 9),
                                               "a"};
 // Now and then a value with a tab, a carriage return inside, a NUL byte or parentheses.
-const std::vector<std::string> kRareValues = {"a\tb", "a\rb", std::string("x\0y", 3),
-                                              "f(x)", "(",    ")"};
+// A carriage return at a row's end belongs to the line end only right before a line feed.
+const std::vector<std::string> kRareValues = {"a\tb", "a\rb", std::string("x\0y", 3), "f(x)", "(",
+                                              ")",    "b\r"};
 const std::vector<std::string> kColumnNames = {"a",   "b",  "c",      "d",      "x",  "y",
                                                "id",  "v",  "true",   "false",  "EQ", "AND",
                                                "NOT", "OR", "select", "tabl_1", "R"};
@@ -232,14 +233,15 @@ class Generator {
     return table.name + "(" + join(pieces, ",") + ")";
   }
 
-  // The schema line as lines: mostly one, sometimes cut in two or three, never after a ")".
+  // The schema line as lines: mostly one, sometimes cut in two or three, rarely after a ")".
   std::vector<std::string> schemaLines(const std::string& schema) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     if (random_.chance(12) && schema.size() > 2) {
       for (std::size_t cuts = random_.between(1, 2); cuts > 0; --cuts) {
         std::size_t at = random_.between(start + 1, schema.size() - 1);
-        if (schema[at - 1] == ')') continue;
+        // A line that ends in ")" ends the schema line there; now and then on purpose.
+        if (schema[at - 1] == ')' && !random_.chance(10)) continue;
         lines.push_back(schema.substr(start, at - start));
         start = at;
         if (start + 1 >= schema.size()) break;
