@@ -14,8 +14,8 @@ struct Counts {
   std::uint64_t lines = 0;
 };
 
-// The "," and "\n" of [at, end), sixteen bytes at a time: each byte's count is kept in a byte
-// of a register, summed up every 255 blocks before it could overflow.
+// The "," and "\n" of [at, end), sixty-four bytes at a time: each byte's count is kept in a
+// byte of a register, summed up before it could overflow (four per block, 63 blocks).
 Counts countCommasAndLines(const char* at, const char* end) {
   Counts counts;
 #if defined(__SSE2__)
@@ -27,14 +27,23 @@ Counts countCommasAndLines(const char* at, const char* end) {
     return static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
   };
-  while (end - at >= 16) {
-    std::size_t blocks = std::min<std::size_t>(255, static_cast<std::size_t>(end - at) / 16);
-    const char* stop = at + 16 * blocks;
+  auto load = [](const char* from) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  };
+  while (end - at >= 64) {
+    std::size_t blocks = std::min<std::size_t>(63, static_cast<std::size_t>(end - at) / 64);
+    const char* stop = at + 64 * blocks;
     __m128i commaCounts = zero, lineCounts = zero;
-    for (; at != stop; at += 16) {
-      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-      commaCounts = _mm_sub_epi8(commaCounts, _mm_cmpeq_epi8(bytes, commas));
-      lineCounts = _mm_sub_epi8(lineCounts, _mm_cmpeq_epi8(bytes, feeds));
+    for (; at != stop; at += 64) {
+      __m128i a = load(at), b = load(at + 16), c = load(at + 32), d = load(at + 48);
+      commaCounts = _mm_sub_epi8(commaCounts, _mm_cmpeq_epi8(a, commas));
+      lineCounts = _mm_sub_epi8(lineCounts, _mm_cmpeq_epi8(a, feeds));
+      commaCounts = _mm_sub_epi8(commaCounts, _mm_cmpeq_epi8(b, commas));
+      lineCounts = _mm_sub_epi8(lineCounts, _mm_cmpeq_epi8(b, feeds));
+      commaCounts = _mm_sub_epi8(commaCounts, _mm_cmpeq_epi8(c, commas));
+      lineCounts = _mm_sub_epi8(lineCounts, _mm_cmpeq_epi8(c, feeds));
+      commaCounts = _mm_sub_epi8(commaCounts, _mm_cmpeq_epi8(d, commas));
+      lineCounts = _mm_sub_epi8(lineCounts, _mm_cmpeq_epi8(d, feeds));
     }
     counts.commas += total(commaCounts);
     counts.lines += total(lineCounts);
