@@ -4,7 +4,8 @@
 #   scripts/install-deps.sh build    only what building relalg needs
 set -euo pipefail
 
-case "${1:-all}" in
+mode=${1:-all}
+case "$mode" in
   build) packages=(cmake make g++) ;;
   all) packages=(cmake make g++ libgtest-dev clang libclang-rt-14-dev sqlite3 libsqlite3-dev python3
     postgresql postgresql-client) ;;
@@ -15,8 +16,10 @@ for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
 done
 # relalg-sql's DuckDB test runs DuckDB's Node package; any Node from 18 on will do.
-command -v node >/dev/null 2>&1 || missing+=(nodejs)
-command -v npm >/dev/null 2>&1 || missing+=(npm)
+if [ "$mode" = all ]; then
+  command -v node >/dev/null 2>&1 || missing+=(nodejs)
+  command -v npm >/dev/null 2>&1 || missing+=(npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "installing: ${missing[*]}"
