@@ -416,12 +416,16 @@ ModelRun runModel(std::string_view inputFile, std::size_t productRowBudget) {
   std::string header;  // the current block's lines up to its schema line
   int tableBlock = 0;  // the block whose schema line made the current table
   int blankRun = 0;    // empty lines read just before
-  for (const std::string& line : inputLines(inputFile)) {
+  const std::vector<std::string> lines = inputLines(inputFile);
+  for (const std::string& line : lines) {
     if (line.empty()) {
       ++block;
       header.clear();
     } else if (block == 0) {
-      query += line;
+      // A byte-order mark at the start of the file is left out of the query (not the echo).
+      const std::string byteOrderMark = "\xEF\xBB\xBF";
+      bool marked = &line == &lines.front() && line.starts_with(byteOrderMark);
+      query += marked ? line.substr(byteOrderMark.size()) : line;
     } else if (block == tableBlock) {
       catalog.tables.back().rows.insert(line);
     } else {
