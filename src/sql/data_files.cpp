@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "driver/file_io.h"
 #include "driver/output_buffer.h"
+#include "sql/stored_text.h"
 #include "table/quoted.h"
 
 namespace fs = std::filesystem;
@@ -63,10 +65,23 @@ std::string writeRows(const Table& table, const std::string& path) {
 
 }  // namespace
 
-DataFilesOutcome writeDataFiles(const std::vector<InputTable>& tables, const std::string& folder) {
+DataFilesOutcome writeDataFiles(const std::vector<InputTable>& tables, const std::string& folder,
+                                Dialect dialect) {
   DataFilesOutcome outcome;
   std::error_code error;
   fs::path absolute = fs::absolute(folder, error).lexically_normal();
+  std::string path = absolute.string();
+  bool controlByte = std::any_of(path.begin(), path.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+  if (controlByte || (storesOnlyUtf8(dialect) && firstNonUtf8Byte(path) != std::string::npos)) {
+    outcome.error = "cannot use the data folder " + ::quoted(folder) +
+                    ": the script cannot name it, " +
+                    (controlByte ? std::string("since its path holds a control byte")
+                                 : "since its path is not UTF-8, as " +
+                                       std::string(engineName(dialect)) + " reads scripts");
+    return outcome;
+  }
   if (!error) fs::create_directories(absolute, error);
   if (error) {
     outcome.error = "cannot make the data folder " + ::quoted(folder) + ": " + error.message();

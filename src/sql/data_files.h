@@ -21,9 +21,12 @@ struct DataFiles {
 
 // Writes the files into `folder`, made if missing, over files of the same names. Returns the
 // files, or the message of the first failure, in which case the files it wrote are removed
-// again. The tables must have passed checkInputTables.
+// again. A folder whose absolute path the script cannot name (a control byte in it, or for
+// DuckDB and PostgreSQL bytes that are not UTF-8) is a failure before anything is written.
+// The tables must have passed checkInputTables.
 struct DataFilesOutcome {
   DataFiles files;
   std::optional<std::string> error;
 };
-DataFilesOutcome writeDataFiles(const std::vector<InputTable>& tables, const std::string& folder);
+DataFilesOutcome writeDataFiles(const std::vector<InputTable>& tables, const std::string& folder,
+                                Dialect dialect);

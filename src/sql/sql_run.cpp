@@ -56,7 +56,7 @@ int translateAndWrite(const SqlOptions& options, int stdoutFd, std::ostream& dia
 
   std::optional<DataFiles> dataFiles;
   if (options.dataFolder) {
-    DataFilesOutcome written = writeDataFiles(tables, *options.dataFolder);
+    DataFilesOutcome written = writeDataFiles(tables, *options.dataFolder, options.dialect);
     if (written.error) {
       diagnostics << kErrorPrefix << *written.error << '\n';
       return kExitFileError;

@@ -2,7 +2,7 @@
 // (model/input_generator.h) run through the engine in-process and through the plain model
 // (model/model.h); standard output, the output file and the exit status must agree byte for
 // byte. Each input runs twice: with the default thresholds and with thresholds low enough for
-// every fast path to engage on a few rows.
+// every fast path to engage on a few rows; every other input with warnings and the trace on.
 //
 // The inputs are split over a few shards, one test each, so that ctest can run them side by
 // side. RELALG_DIFF_CASES sets the number of inputs in all (default 10000, 2000 in a sanitizer
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "driver/run_checks.h"
 #include "model/input_generator.h"
 #include "model/model.h"
 #include "table/tuning.h"
@@ -133,7 +134,7 @@ class Workspace {
   void setInput(const std::string& file) { writeFile(folder_ / "in.txt", file); }
 
   // One run; the output file starts out holding `oldOutput`, which the run must replace.
-  EngineRun run(const std::string& oldOutput) {
+  EngineRun run(const std::string& oldOutput, const RunSettings& settings) {
     writeFile(folder_ / "out.txt", oldOutput);
     if (ftruncate(console_, 0) != 0 || lseek(console_, 0, SEEK_SET) != 0) {
       throw std::runtime_error("cannot empty the standard output file");
@@ -142,7 +143,7 @@ class Workspace {
     std::ostringstream diagnostics;
     result.status =
         runRelalg({(folder_ / "in.txt").string(), (folder_ / "out.txt").string(), false}, console_,
-                  diagnostics);
+                  diagnostics, settings);
     result.diagnostics = diagnostics.str();
     result.standardOutput = readFile(folder_ / "stdout");
     result.outputFile = readFile(folder_ / "out.txt");
@@ -179,10 +180,10 @@ TEST_P(ModelDifferential, EngineAgreesWithModel) {
   const std::uint64_t begin = cases * shard / kShards;
   const std::uint64_t end = cases * (shard + 1) / kShards;
 
-  const struct {
-    const char* name;
-    Tuning values;
-  } tunings[] = {{"default thresholds", Tuning{}}, {"every fast path", Tuning::everyFastPath()}};
+  // Every other input runs with warnings and the trace of every call and table on, which must
+  // not change what a run writes either.
+  const RunSettings quiet;
+  const RunSettings telling{true, TraceMode::kTables};
 
   Workspace workspace;
   std::uint64_t ran = 0, failedQueries = 0, differing = 0;
@@ -195,12 +196,16 @@ TEST_P(ModelDifferential, EngineAgreesWithModel) {
     (model.status == 0 ? ran : failedQueries) += 1;
     workspace.setInput(input.file);
     std::string report;
-    for (const auto& tuning : tunings) {
-      setTuning(tuning.values);
+    const bool tell = seed % 2 == 0;
+    for (bool everyFastPath : {false, true}) {
+      setTuning(everyFastPath ? Tuning::everyFastPath() : Tuning{});
       // Output left by an earlier run, shorter or longer than this one's.
-      EngineRun engine = workspace.run(std::string(seed % 7 * 40, 'o') + "\n");
+      EngineRun engine =
+          workspace.run(std::string(seed % 7 * 40, 'o') + "\n", tell ? telling : quiet);
       if (std::string d = differences(model, engine); !d.empty()) {
-        report += " with " + std::string(tuning.name) + ":\n" + d;
+        report += std::string(" with ") +
+                  (everyFastPath ? "every fast path" : "the default thresholds") +
+                  (tell ? ", warnings and trace on" : "") + ":\n" + d;
         if (!engine.diagnostics.empty()) report += "  diagnostics: " + engine.diagnostics;
       }
     }

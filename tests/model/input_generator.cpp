@@ -659,6 +659,7 @@ class Generator {
       file.pop_back();
       if (!file.empty() && file.back() == '\r' && random_.chance(70)) file.pop_back();
     }
+    if (random_.chance(2)) file = "\xEF\xBB\xBF" + file;  // a byte-order mark
     return file;
   }
 

@@ -8,8 +8,8 @@
 // names that exist, project lists with repeated, unknown and empty entries, conditions with
 // literals, every keyword, malformed conditions and other calls now and then, deep nesting);
 // the file comes with LF or CR LF line ends, blank-line runs, queries and schema lines spread
-// over several lines, and sometimes no final line feed. Most queries are meant to run; some
-// are meant to fail. Products are kept to a few thousand rows.
+// over several lines, sometimes no final line feed, sometimes a byte-order mark. Most queries
+// are meant to run; some are meant to fail. Products are kept to a few thousand rows.
 //
 // Deterministic: the same seed gives the same input everywhere (std::mt19937_64, reduced with
 // integer arithmetic only). No state is shared between calls.

@@ -416,15 +416,16 @@ ModelRun runModel(std::string_view inputFile, std::size_t productRowBudget) {
   std::string header;  // the current block's lines up to its schema line
   int tableBlock = 0;  // the block whose schema line made the current table
   int blankRun = 0;    // empty lines read just before
-  bool firstLine = true;
-  for (const std::string& line : inputLines(inputFile)) {
+  const std::vector<std::string> lines = inputLines(inputFile);
+  for (const std::string& line : lines) {
     if (line.empty()) {
       ++block;
       header.clear();
     } else if (block == 0) {
-      // A byte-order mark that starts the file is no part of the query (the echo keeps it).
-      const std::string mark = "\xEF\xBB\xBF";
-      query += firstLine && line.starts_with(mark) ? line.substr(mark.size()) : line;
+      // A byte-order mark at the start of the file is left out of the query (not the echo).
+      const std::string byteOrderMark = "\xEF\xBB\xBF";
+      bool marked = &line == &lines.front() && line.starts_with(byteOrderMark);
+      query += marked ? line.substr(byteOrderMark.size()) : line;
     } else if (block == tableBlock) {
       catalog.tables.back().rows.insert(line);
     } else {
@@ -434,7 +435,6 @@ ModelRun runModel(std::string_view inputFile, std::size_t productRowBudget) {
         catalog.tables.push_back(tableFromSchemaLine(header));
       }
     }
-    firstLine = false;
     if (!line.empty()) {
       blankRun = 0;
       echo += line + "\n";

@@ -141,6 +141,16 @@ TEST(DataFiles, AFailedWriteLeavesNoFileAndNoScript) {
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(fs::exists(data / "1-R.csv"));
 
+  // A folder the script could not name is not made.
+  fs::path unnamed = folder.path() / "new\nline";
+  run = runProgram({kProgram, "--data", unnamed.string(), input}, folder.path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "relalg-sql: error: cannot use the data folder \"" + folder.path().string() +
+                         "/new\\x0Aline\": the script cannot name it, since its path holds a "
+                         "control byte\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(fs::exists(unnamed));
+
   // A refused run writes no data file either.
   std::string refused = writeInput(folder.path(), "union(R,S)\n\nR(a text)\n1\n\nS(a,b)\n1,2\n");
   fs::path other = folder.path() / "other";
