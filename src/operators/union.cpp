@@ -13,9 +13,6 @@
 
 namespace {
 
-// A merge of at least this many entries in all is done on two threads.
-constexpr std::size_t kTwoThreadRows = std::size_t{1} << 17;
-
 // The second side of a merge as a list.
 struct ListedSecond {
   const RowVector& rows;
