@@ -82,25 +82,6 @@ std::string join(const std::vector<std::string>& pieces, std::string_view separa
   return text;
 }
 
-// Bytes outside printable ASCII as \xNN, so failures show the exact input.
-std::string visible(std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string shown;
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte == '\n') {
-      shown += '\n';
-    } else if (byte < 0x20 || byte >= 0x7f || byte == '\\') {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 15];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 std::string sqlName(std::string_view name) {
   std::string quoted = "\"";
   for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
