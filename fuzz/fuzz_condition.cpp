@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/evaluation_error.h"
+#include "catalog/table.h"
 #include "condition/condition_evaluator.h"
-#include "table/evaluation_error.h"
-#include "table/table.h"
+
+using namespace relalg;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const Table table = Table::fromSchemaLine("R(a int,b text,true int,a int)");

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/evaluation_error.h"
+#include "catalog/table_catalog.h"
 #include "query/operator_dispatch.h"
 #include "query/query_evaluator.h"
-#include "table/evaluation_error.h"
-#include "table/table_catalog.h"
+
+using namespace relalg;
 
 namespace {
 

@@ -16,10 +16,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/tuning.h"
 #include "driver/run.h"
 #include "driver/run_checks.h"
 #include "model/model.h"
-#include "table/tuning.h"
+
+using namespace relalg;
 
 namespace {
 

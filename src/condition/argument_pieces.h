@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace relalg {
+
 struct LeadingPieces {
   std::size_t count = 0;  // 0, 1 or 2: how many of first and second were found
   std::string_view first;
@@ -29,3 +31,5 @@ inline LeadingPieces leadingPieces(std::string_view text) {
   }
   return pieces;
 }
+
+}  // namespace relalg

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <optional>
 
+#include "base/near_names.h"
+#include "base/quoted_excerpt.h"
 #include "condition/argument_pieces.h"
 #include "condition/condition_keywords.h"
 #include "condition/condition_primitives.h"
-#include "table/near_names.h"
-#include "table/quoted_excerpt.h"
+
+namespace relalg {
 
 namespace {
 
@@ -318,3 +320,5 @@ bool isDigitString(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+}  // namespace relalg

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "table/table.h"
+#include "catalog/table.h"
+
+namespace relalg {
 
 struct ConditionNote {
   std::string message;
@@ -40,3 +42,5 @@ bool isNumericTypeWord(std::string_view type);
 
 // True for a non-empty text of the digits 0 to 9 only.
 bool isDigitString(std::string_view text);
+
+}  // namespace relalg

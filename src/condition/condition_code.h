@@ -16,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "table/table.h"
+#include "catalog/table.h"
+
+namespace relalg {
 
 inline constexpr std::uint32_t kFalseSlot = 0;
 inline constexpr std::uint32_t kTrueSlot = 1;
@@ -79,3 +81,5 @@ ConditionCode compileCondition(const Table& table, std::string_view condition);
 
 // Position of the first column named exactly `name`, or -1.
 int findColumn(const std::vector<std::string>& columns, std::string_view name);
+
+}  // namespace relalg

@@ -9,6 +9,8 @@
 #include "condition/condition_messages.h"
 #include "condition/condition_primitives.h"
 
+namespace relalg {
+
 namespace {
 
 // Stands in the buffer for the truth word of a step; where such stand-ins are is kept apart
@@ -345,3 +347,5 @@ int findColumn(const std::vector<std::string>& columns, std::string_view name) {
     if (columns[i] == name) return static_cast<int>(i);
   return -1;
 }
+
+}  // namespace relalg

@@ -4,12 +4,14 @@
 #include <optional>
 #include <vector>
 
+#include "base/evaluation_error.h"
 #include "condition/argument_pieces.h"
 #include "condition/condition_keywords.h"
 #include "condition/condition_messages.h"
 #include "condition/condition_primitives.h"
-#include "table/evaluation_error.h"
-#include "table/row_values.h"
+#include "row/row_values.h"
+
+namespace relalg {
 
 bool isConditionKeyword(std::string_view token) {
   return findConditionKeyword(token).has_value();
@@ -147,3 +149,5 @@ class ConditionPass {
 bool evaluateCondition(const Table& table, std::string_view row, std::string_view condition) {
   return ConditionPass(table, row, condition).run();
 }
+
+}  // namespace relalg

@@ -15,7 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "table/table.h"
+#include "catalog/table.h"
+
+namespace relalg {
 
 struct ConditionCode;
 class ConditionTree;
@@ -57,3 +59,5 @@ class ConditionProgram {
 // The plain pass for one row. Throws EvaluationError with the message that
 // ConditionProgram::evaluate would give.
 bool evaluateCondition(const Table& table, std::string_view row, std::string_view condition);
+
+}  // namespace relalg

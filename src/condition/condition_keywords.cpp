@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+namespace relalg {
+
 namespace {
 
 // In the order of the enumeration.
@@ -21,3 +23,5 @@ std::optional<ConditionKeyword> findConditionKeyword(std::string_view token) {
 std::string_view keywordText(ConditionKeyword keyword) {
   return kKeywordTexts[static_cast<std::size_t>(keyword)];
 }
+
+}  // namespace relalg

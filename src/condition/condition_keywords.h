@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+namespace relalg {
+
 enum class ConditionKeyword : std::uint8_t { kEQ, kNEQ, kLT, kLTE, kGT, kGTE, kAND, kOR, kNOT };
 
 std::optional<ConditionKeyword> findConditionKeyword(std::string_view token);
@@ -17,3 +19,5 @@ std::string_view keywordText(ConditionKeyword keyword);
 inline bool isComparison(ConditionKeyword keyword) {
   return keyword <= ConditionKeyword::kGTE;
 }
+
+}  // namespace relalg

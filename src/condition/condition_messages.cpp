@@ -1,6 +1,8 @@
 #include "condition/condition_messages.h"
 
-#include "table/quoted.h"
+#include "base/quoted.h"
+
+namespace relalg {
 
 std::string tooFewArgumentsMessage(std::string_view keyword, std::string_view condition) {
   return std::string(keyword) + " needs two non-empty arguments in the condition " +
@@ -15,3 +17,5 @@ std::string shortRowMessage(std::string_view table, std::string_view row, std::s
   return "row " + quoted(row) + " of table " + quoted(table) + " has no value for column " +
          quoted(column);
 }
+
+}  // namespace relalg

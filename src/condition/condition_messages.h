@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace relalg {
+
 // A comparison, AND or OR whose argument text has fewer than two non-empty pieces.
 std::string tooFewArgumentsMessage(std::string_view keyword, std::string_view condition);
 
@@ -13,3 +15,5 @@ std::string unmatchedCloseMessage(std::string_view condition);
 
 // A comparison needs the value of `column`, but the row has fewer values than its position.
 std::string shortRowMessage(std::string_view table, std::string_view row, std::string_view column);
+
+}  // namespace relalg

@@ -1,5 +1,7 @@
 #include "condition/condition_primitives.h"
 
+namespace relalg {
+
 // std::string_view compares bytes as unsigned values, a proper prefix first: text order.
 namespace {
 std::string_view truthWord(bool value) {
@@ -34,3 +36,5 @@ std::string_view evalOR(std::string_view first, std::string_view second) {
 std::string_view evalNOT(std::string_view operand) {
   return truthWord(operand == kFalse);
 }
+
+}  // namespace relalg

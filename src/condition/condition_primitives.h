@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace relalg {
+
 // Text order: negative, zero or positive as left sorts before, equal to or after right. Values
 // are short, so a plain loop beats a library call.
 inline int compareText(std::string_view left, std::string_view right) {
@@ -31,3 +33,5 @@ std::string_view evalGTE(std::string_view left, std::string_view right);
 std::string_view evalAND(std::string_view first, std::string_view second);
 std::string_view evalOR(std::string_view first, std::string_view second);
 std::string_view evalNOT(std::string_view operand);
+
+}  // namespace relalg

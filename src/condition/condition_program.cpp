@@ -9,7 +9,9 @@
 #include "condition/condition_messages.h"
 #include "condition/condition_primitives.h"
 #include "condition/condition_tree.h"
-#include "table/row_values.h"
+#include "row/row_values.h"
+
+namespace relalg {
 
 ConditionProgram::ConditionProgram(const Table& table, std::string_view condition)
     : code_(std::make_unique<const ConditionCode>(compileCondition(table, condition))) {
@@ -163,3 +165,5 @@ ConditionResult ConditionProgram::evaluate(std::string_view row, const std::stri
   std::vector<std::uint8_t> slots(code.slotCount);
   return StepRunner(code, row, error, values, found, slots.data()).run();
 }
+
+}  // namespace relalg

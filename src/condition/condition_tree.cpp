@@ -5,6 +5,8 @@
 
 #include "condition/condition_primitives.h"
 
+namespace relalg {
+
 namespace {
 
 // Deeper trees keep the step list: evaluating them recurses once per level.
@@ -113,3 +115,5 @@ bool ConditionTree::holds(std::int32_t index, const std::string_view* values) co
   };
   return compare(node.kind, text(node.left), text(node.right));
 }
+
+}  // namespace relalg

@@ -15,6 +15,8 @@
 
 #include "condition/condition_code.h"
 
+namespace relalg {
+
 class ConditionTree {
  public:
   // Empty when the code has steps a tree cannot take: a failing step, an operand text built
@@ -51,3 +53,5 @@ class ConditionTree {
   std::int32_t root_ = -1;   // < 0: the result is `fixedResult_`
   bool fixedResult_ = false;
 };
+
+}  // namespace relalg

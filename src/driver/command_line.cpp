@@ -2,11 +2,13 @@
 
 #include <string_view>
 
-#include "table/quoted.h"
+#include "base/quoted.h"
 
 #ifndef RELALG_VERSION
 #define RELALG_VERSION "unknown"
 #endif
+
+namespace relalg {
 
 RunPaths choosePaths(int argc, const char* const* argv) {
   if (argc == 3) return {argv[1], argv[2], false};
@@ -60,3 +62,5 @@ std::string defaultFilesNote(int argc, const RunPaths& paths) {
          " given, not 2, so relalg reads " + quoted(paths.input) + " and writes " +
          quoted(paths.output) + "\n" + kUsage + "\n";
 }
+
+}  // namespace relalg

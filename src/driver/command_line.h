@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace relalg {
+
 struct RunPaths {
   std::string input;
   std::string output;
@@ -32,3 +34,5 @@ std::string versionText();
 // For a run with arguments whose count is not two: which files are read and written instead, as
 // a warning, and the usage line. Empty when the count is 0 or 2.
 std::string defaultFilesNote(int argc, const RunPaths& paths);
+
+}  // namespace relalg

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "table/tuning.h"
+#include "base/tuning.h"
+
+namespace relalg {
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
@@ -124,3 +126,5 @@ FileContent readWholeFile(const FileHandle& file) {
 std::string systemReason(int errorNumber) {
   return std::strerror(errorNumber);
 }
+
+}  // namespace relalg

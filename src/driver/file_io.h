@@ -14,7 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "table/large_allocator.h"
+#include "memory/large_allocator.h"
+
+namespace relalg {
 
 // An open file descriptor, closed on destruction.
 class FileHandle {
@@ -61,3 +63,5 @@ FileContent readWholeFile(const FileHandle& file);
 
 // The system's text for an errno value.
 std::string systemReason(int errorNumber);
+
+}  // namespace relalg

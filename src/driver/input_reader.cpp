@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace relalg {
+
 namespace {
 
 // The first place in [begin, end) where the plain run of lines stops: a "\r", or the first
@@ -206,3 +208,5 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
   if (blankRun == 0) echo.append('\n');
   return query;
 }
+
+}  // namespace relalg

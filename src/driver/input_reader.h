@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/table_catalog.h"
 #include "driver/output_buffer.h"
-#include "table/table_catalog.h"
+
+namespace relalg {
 
 // A first line that starts with a UTF-8 byte-order mark (EF BB BF) gives the query text without
 // it; the echo keeps it.
@@ -47,3 +49,5 @@ struct InputNotes {
 // `notes`, when given, receives what InputNotes holds; it costs a pass over the rows' bytes.
 std::string readInput(char* input, std::size_t size, TableCatalog& catalog, OutputBuffer& echo,
                       InputNotes* notes = nullptr);
+
+}  // namespace relalg

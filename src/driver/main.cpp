@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/tuning.h"
 #include "driver/command_line.h"
 #include "driver/run.h"
 #include "driver/run_checks.h"
-#include "table/tuning.h"
+
+using namespace relalg;
 
 namespace {
 

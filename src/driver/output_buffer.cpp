@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "table/tuning.h"
+#include "base/tuning.h"
+
+namespace relalg {
 
 OutputBuffer::OutputBuffer(int fd, std::size_t capacity)
     : fd_(fd), data_(static_cast<char*>(allocateLarge(capacity))), capacity_(capacity) {}
@@ -82,3 +84,5 @@ void OutputBuffer::writeAll(const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(written);
   }
 }
+
+}  // namespace relalg

@@ -11,8 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "table/large_allocator.h"
-#include "table/tuning.h"
+#include "base/tuning.h"
+#include "memory/large_allocator.h"
+
+namespace relalg {
 
 class OutputBuffer {
  public:
@@ -67,3 +69,5 @@ class OutputBuffer {
   const char* sourceData_ = nullptr;
   std::size_t sourceSize_ = 0;
 };
+
+}  // namespace relalg

@@ -5,12 +5,14 @@
 #include <map>
 #include <optional>
 
+#include "base/near_names.h"
+#include "base/quoted_excerpt.h"
+#include "base/split_fields.h"
 #include "condition/condition_primitives.h"
 #include "query/query_evaluator.h"
-#include "table/near_names.h"
-#include "table/quoted_excerpt.h"
-#include "table/row_values.h"
-#include "table/split_fields.h"
+#include "row/row_values.h"
+
+namespace relalg {
 
 namespace {
 
@@ -449,3 +451,5 @@ void checkInputTables(const TableCatalog& catalog, Warnings& warnings) {
                    quotedExcerpt(name) + ", later calls read that one instead");
   }
 }
+
+}  // namespace relalg

@@ -16,11 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/table_catalog.h"
 #include "condition/condition_checks.h"
 #include "driver/input_reader.h"
 #include "driver/warnings.h"
 #include "query/query_watch.h"
-#include "table/table_catalog.h"
+
+namespace relalg {
 
 class QueryChecks {
  public:
@@ -96,3 +98,5 @@ class QueryChecks {
 
 // Warnings about the input tables: a name defined twice, a name like a derived table's.
 void checkInputTables(const TableCatalog& catalog, Warnings& warnings);
+
+}  // namespace relalg

@@ -9,8 +9,10 @@
 #include <string_view>
 #include <thread>
 
-#include "table/large_allocator.h"
-#include "table/tuning.h"
+#include "base/tuning.h"
+#include "memory/large_allocator.h"
+
+namespace relalg {
 
 namespace {
 
@@ -172,3 +174,5 @@ bool printTableFileForm(const TableCatalog& catalog, std::string_view name, Outp
   writeTable(*table, name, out);
   return true;
 }
+
+}  // namespace relalg

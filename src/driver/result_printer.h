@@ -3,11 +3,15 @@
 
 #include <string_view>
 
+#include "catalog/table_catalog.h"
 #include "driver/output_buffer.h"
-#include "table/table_catalog.h"
+
+namespace relalg {
 
 // The console form: the table created last under `name`. Returns false when none exists.
 bool printTable(const TableCatalog& catalog, std::string_view name, OutputBuffer& out);
 
 // The file form: the table created first under `name`. Returns false when none exists.
 bool printTableFileForm(const TableCatalog& catalog, std::string_view name, OutputBuffer& out);
+
+}  // namespace relalg

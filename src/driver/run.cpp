@@ -5,16 +5,18 @@
 #include <optional>
 #include <string>
 
+#include "base/evaluation_error.h"
+#include "base/quoted.h"
+#include "base/tuning.h"
+#include "catalog/table_catalog.h"
 #include "driver/file_io.h"
 #include "driver/input_reader.h"
 #include "driver/output_buffer.h"
 #include "driver/result_printer.h"
 #include "driver/run_checks.h"
 #include "query/operator_dispatch.h"
-#include "table/evaluation_error.h"
-#include "table/quoted.h"
-#include "table/table_catalog.h"
-#include "table/tuning.h"
+
+namespace relalg {
 
 namespace {
 
@@ -187,3 +189,5 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics,
   checks.finish();
   return report.status();
 }
+
+}  // namespace relalg

@@ -8,6 +8,8 @@
 
 #include "driver/command_line.h"
 
+namespace relalg {
+
 struct RunSettings;
 
 // Exit statuses.
@@ -25,3 +27,5 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics,
 // The diagnostic lines that point at a byte of the query: the query text (a window around the
 // byte when the query is long) and a caret under the byte.
 std::string queryContext(std::string_view query, std::size_t position);
+
+}  // namespace relalg

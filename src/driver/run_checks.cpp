@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
-#include "table/quoted_excerpt.h"
+#include "base/quoted_excerpt.h"
+
+namespace relalg {
 
 namespace {
 
@@ -89,3 +91,5 @@ QueryChecks::Problem RunChecks::missingResult(std::string_view result,
 void RunChecks::checkResult(std::string_view result) {
   if (checks_) checks_->checkResult(result);
 }
+
+}  // namespace relalg

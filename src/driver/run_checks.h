@@ -13,12 +13,14 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/table_catalog.h"
 #include "driver/input_reader.h"
 #include "driver/query_checks.h"
 #include "driver/warnings.h"
 #include "query/query_watch.h"
 #include "query/trace.h"
-#include "table/table_catalog.h"
+
+namespace relalg {
 
 struct RunSettings {
   bool warnings = false;
@@ -55,3 +57,5 @@ class RunChecks {
   std::optional<CallTrace> trace_;
   QueryWatch watch_;
 };
+
+}  // namespace relalg

@@ -4,6 +4,8 @@
 
 #include "driver/run.h"
 
+namespace relalg {
+
 void Warnings::add(const std::string& message, std::string_view query, std::size_t position) {
   if (!enabled_) return;
   if (!given_.emplace(message, position).second) return;
@@ -23,3 +25,5 @@ void Warnings::finish() {
 bool warningsWanted(const char* value) {
   return value == nullptr || std::strcmp(value, "0") != 0;
 }
+
+}  // namespace relalg

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+namespace relalg {
+
 class Warnings {
  public:
   static constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
@@ -46,3 +48,5 @@ class Warnings {
 // Whether the environment's RELALG_WARNINGS value (null when unset) asks for warnings: all but
 // "0" do.
 bool warningsWanted(const char* value);
+
+}  // namespace relalg

@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace relalg {
+
 namespace {
 
 struct Counts {
@@ -107,3 +109,5 @@ void WideRowCounter::countExactly(const char* begin, const char* end) {
     }
   }
 }
+
+}  // namespace relalg

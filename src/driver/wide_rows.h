@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace relalg {
+
 class WideRowCounter {
  public:
   static constexpr std::size_t kExactBytes = std::size_t{64} << 10;
@@ -42,3 +44,5 @@ class WideRowCounter {
   std::uint64_t commas_ = 0;
   std::uint64_t lines_ = 0;
 };
+
+}  // namespace relalg

@@ -1,8 +1,10 @@
 #include "operators/derived_table.h"
 
-#include "table/evaluation_error.h"
-#include "table/quoted.h"
-#include "table/split_fields.h"
+#include "base/evaluation_error.h"
+#include "base/quoted.h"
+#include "base/split_fields.h"
+
+namespace relalg {
 
 std::string nextDerivedTableName(TableCatalog& catalog) {
   ++catalog.derivedTableCounter;
@@ -42,3 +44,5 @@ TablePair findTablePair(const TableCatalog& catalog, std::string_view operatorNa
   Table& second = findSourceTable(catalog, operatorName, pieces[1]);
   return {&first, &second};
 }
+
+}  // namespace relalg

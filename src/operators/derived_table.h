@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "table/quoted.h"
-#include "table/table_catalog.h"
+#include "base/quoted.h"
+#include "catalog/table_catalog.h"
+
+namespace relalg {
 
 // Advances the catalog's derived-table counter and returns "tabl_" and its new value.
 std::string nextDerivedTableName(TableCatalog& catalog);
@@ -33,3 +35,5 @@ struct TablePair {
 };
 TablePair findTablePair(const TableCatalog& catalog, std::string_view operatorName,
                         std::string_view arguments);
+
+}  // namespace relalg

@@ -7,12 +7,14 @@
 #include <thread>
 #include <vector>
 
+#include "base/side_by_side.h"
+#include "base/tuning.h"
 #include "operators/derived_table.h"
-#include "table/first_byte_sort.h"
-#include "table/line_scan.h"
-#include "table/line_side.h"
-#include "table/side_by_side.h"
-#include "table/tuning.h"
+#include "row/line_scan.h"
+#include "sort/first_byte_sort.h"
+#include "storage/line_side.h"
+
+namespace relalg {
 
 namespace {
 
@@ -304,3 +306,5 @@ std::string minus(TableCatalog& catalog, std::string arguments, FirstSideUse fir
   catalog.addTable(std::move(result));
   return name;
 }
+
+}  // namespace relalg

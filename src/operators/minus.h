@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "table/table_catalog.h"
+#include "catalog/table_catalog.h"
+
+namespace relalg {
 
 // Whether anything reads the first side A after this call. When nothing does, texts that A
 // gathers in row order for this call may hold the result's rows themselves.
@@ -12,3 +14,5 @@ enum class FirstSideUse { kReadLater, kLastUse };
 
 std::string minus(TableCatalog& catalog, std::string arguments,
                   FirstSideUse firstSide = FirstSideUse::kReadLater);
+
+}  // namespace relalg

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "base/evaluation_error.h"
 #include "operators/derived_table.h"
-#include "table/evaluation_error.h"
-#include "table/row_sort.h"
+#include "sort/row_sort.h"
+
+namespace relalg {
 
 namespace {
 
@@ -85,3 +87,5 @@ std::string product(TableCatalog& catalog, std::string arguments) {
   catalog.addTable(std::move(result));
   return name;
 }
+
+}  // namespace relalg

@@ -4,6 +4,10 @@
 
 #include <string>
 
-#include "table/table_catalog.h"
+#include "catalog/table_catalog.h"
+
+namespace relalg {
 
 std::string product(TableCatalog& catalog, std::string arguments);
+
+}  // namespace relalg

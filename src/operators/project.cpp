@@ -4,9 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "base/evaluation_error.h"
 #include "operators/derived_table.h"
-#include "table/evaluation_error.h"
-#include "table/row_values.h"
+#include "row/row_values.h"
+
+namespace relalg {
 
 namespace {
 
@@ -224,3 +226,5 @@ std::string project(TableCatalog& catalog, std::string arguments) {
   catalog.addTable(std::move(result));
   return name;
 }
+
+}  // namespace relalg

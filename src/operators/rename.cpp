@@ -1,8 +1,10 @@
 #include "operators/rename.h"
 
+#include "base/evaluation_error.h"
+#include "base/split_fields.h"
 #include "operators/derived_table.h"
-#include "table/evaluation_error.h"
-#include "table/split_fields.h"
+
+namespace relalg {
 
 namespace {
 [[noreturn]] void badForm(std::string_view arguments) {
@@ -33,3 +35,5 @@ std::string rename(TableCatalog& catalog, std::string arguments) {
   catalog.renameTable(target, newName);
   return newName;
 }
+
+}  // namespace relalg

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/evaluation_error.h"
 #include "condition/condition_evaluator.h"
 #include "operators/derived_table.h"
-#include "table/evaluation_error.h"
-#include "table/row_values.h"
+#include "row/row_values.h"
+
+namespace relalg {
 
 namespace {
 
@@ -93,3 +95,5 @@ std::string select(TableCatalog& catalog, std::string arguments) {
   catalog.addTable(std::move(result));
   return name;
 }
+
+}  // namespace relalg

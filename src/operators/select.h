@@ -5,6 +5,10 @@
 
 #include <string>
 
-#include "table/table_catalog.h"
+#include "catalog/table_catalog.h"
+
+namespace relalg {
 
 std::string select(TableCatalog& catalog, std::string arguments);
+
+}  // namespace relalg

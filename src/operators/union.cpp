@@ -5,11 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/side_by_side.h"
+#include "base/tuning.h"
 #include "operators/derived_table.h"
-#include "table/line_scan.h"
-#include "table/line_side.h"
-#include "table/side_by_side.h"
-#include "table/tuning.h"
+#include "row/line_scan.h"
+#include "storage/line_side.h"
+
+namespace relalg {
 
 namespace {
 
@@ -174,3 +176,5 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
   catalog.addTable(std::move(result));
   return name;
 }
+
+}  // namespace relalg

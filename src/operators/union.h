@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "table/table_catalog.h"
+#include "catalog/table_catalog.h"
+
+namespace relalg {
 
 // How the result holds its rows. A list costs as much memory as both sides' lists together; a
 // merge (see merged_lists.h) two bits a row, but each pass over it redoes some of the merge's
@@ -13,3 +15,5 @@ enum class UnionResult { kList, kMergeOnly };
 
 std::string union_(TableCatalog& catalog, std::string arguments,
                    UnionResult form = UnionResult::kList);
+
+}  // namespace relalg

@@ -1,5 +1,7 @@
 #include "query/list_release.h"
 
+namespace relalg {
+
 namespace {
 
 // Searching longer pending texts after every call could make deep queries quadratic; such a
@@ -42,3 +44,5 @@ void ListReleaser::afterOperator(std::size_t position, std::string_view pending)
     watched.table->rows.releaseList();
   }
 }
+
+}  // namespace relalg

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "table/table_catalog.h"
+#include "catalog/table_catalog.h"
+
+namespace relalg {
 
 class ListReleaser {
  public:
@@ -31,3 +33,5 @@ class ListReleaser {
   };
   std::vector<Watched> watched_;
 };
+
+}  // namespace relalg

@@ -1,5 +1,6 @@
 #include "query/operator_dispatch.h"
 
+#include "base/evaluation_error.h"
 #include "operators/minus.h"
 #include "operators/product.h"
 #include "operators/project.h"
@@ -8,7 +9,8 @@
 #include "operators/union.h"
 #include "query/list_release.h"
 #include "query/query_evaluator.h"
-#include "table/evaluation_error.h"
+
+namespace relalg {
 
 std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments,
                         bool outermost, AfterQuery after) {
@@ -39,3 +41,5 @@ std::string runQuery(TableCatalog& catalog, std::string_view query, std::size_t 
       },
       watch);
 }
+
+}  // namespace relalg

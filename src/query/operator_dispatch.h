@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "catalog/table_catalog.h"
 #include "query/query_watch.h"
-#include "table/table_catalog.h"
+
+namespace relalg {
 
 // What is read after a query: the catalog's tables (another query over the same catalog may
 // follow), or only the query's result (a run that shows the result and ends). Only then may the
@@ -25,3 +27,5 @@ std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::st
 std::string runQuery(TableCatalog& catalog, std::string_view query, std::size_t releasableListBytes,
                      AfterQuery after = AfterQuery::kTablesReadAgain,
                      const QueryWatch* watch = nullptr);
+
+}  // namespace relalg

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "table/evaluation_error.h"
+#include "base/evaluation_error.h"
+
+namespace relalg {
 
 namespace {
 
@@ -131,3 +133,5 @@ std::string evaluateQuery(std::string_view query, const OperatorRunner& runOpera
   }
   return buffer.substr(tokenStart);
 }
+
+}  // namespace relalg

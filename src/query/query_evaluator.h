@@ -15,6 +15,8 @@
 
 #include "query/query_watch.h"
 
+namespace relalg {
+
 // Runs one operator: its keyword and its argument text in, its result table's name out.
 // `outermost` tells that no call is open around this one and the query holds nothing before it
 // (but leading spaces) or after it: its result's name is the query's result, used for nothing
@@ -37,3 +39,5 @@ using OperatorObserver = std::function<void(std::size_t position, std::string_vi
 std::string evaluateQuery(std::string_view query, const OperatorRunner& runOperator,
                           const OperatorObserver& afterOperator = {},
                           const QueryWatch* watch = nullptr);
+
+}  // namespace relalg

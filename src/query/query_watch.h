@@ -8,7 +8,9 @@
 #include <functional>
 #include <string_view>
 
-#include "table/evaluation_error.h"
+#include "base/evaluation_error.h"
+
+namespace relalg {
 
 // An operator call as the scan hands it over.
 struct OperatorCall {
@@ -37,3 +39,5 @@ struct QueryWatch {
   // Any error before it leaves the scan; it may change the message and the position.
   std::function<void(EvaluationError& error)> explainError;
 };
+
+}  // namespace relalg

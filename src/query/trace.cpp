@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "table/split_fields.h"
+#include "base/split_fields.h"
+
+namespace relalg {
 
 namespace {
 
@@ -88,3 +90,5 @@ void CallTrace::afterCall(const OperatorCall& call, std::string_view result) {
             (list.size() - shown == 1 ? "row" : "rows") + "\n";
   out_ << text;
 }
+
+}  // namespace relalg

@@ -18,8 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/table_catalog.h"
 #include "query/query_watch.h"
-#include "table/table_catalog.h"
+
+namespace relalg {
 
 enum class TraceMode { kOff, kCalls, kTables };
 
@@ -48,3 +50,5 @@ class CallTrace {
 
 // A count with "," between groups of three digits: 1234567 gives "1,234,567".
 std::string groupedCount(std::size_t count);
+
+}  // namespace relalg

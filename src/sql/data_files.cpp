@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/quoted.h"
 #include "driver/file_io.h"
 #include "driver/output_buffer.h"
 #include "sql/stored_text.h"
-#include "table/quoted.h"
+
+namespace relalg {
 
 namespace fs = std::filesystem;
 
@@ -75,7 +77,7 @@ DataFilesOutcome writeDataFiles(const std::vector<InputTable>& tables, const std
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
   });
   if (controlByte || (storesOnlyUtf8(dialect) && firstNonUtf8Byte(path) != std::string::npos)) {
-    outcome.error = "cannot use the data folder " + ::quoted(folder) +
+    outcome.error = "cannot use the data folder " + relalg::quoted(folder) +
                     ": the script cannot name it, " +
                     (controlByte ? std::string("since its path holds a control byte")
                                  : "since its path is not UTF-8, as " +
@@ -84,7 +86,8 @@ DataFilesOutcome writeDataFiles(const std::vector<InputTable>& tables, const std
   }
   if (!error) fs::create_directories(absolute, error);
   if (error) {
-    outcome.error = "cannot make the data folder " + ::quoted(folder) + ": " + error.message();
+    outcome.error =
+        "cannot make the data folder " + relalg::quoted(folder) + ": " + error.message();
     return outcome;
   }
   std::string base = absolute.string();
@@ -102,10 +105,12 @@ DataFilesOutcome writeDataFiles(const std::vector<InputTable>& tables, const std
     written.push_back(path);
     if (!reason.empty()) {
       for (const std::string& file : written) ::unlink(file.c_str());
-      outcome.error = "cannot write data file " + ::quoted(path) + ": " + reason;
+      outcome.error = "cannot write data file " + relalg::quoted(path) + ": " + reason;
       return outcome;
     }
     outcome.files.paths.push_back(path);
   }
   return outcome;
 }
+
+}  // namespace relalg

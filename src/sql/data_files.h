@@ -14,6 +14,8 @@
 
 #include "sql/input_tables.h"
 
+namespace relalg {
+
 struct DataFiles {
   std::string folder;              // absolute
   std::vector<std::string> paths;  // absolute, one per input table; empty for a table without rows
@@ -30,3 +32,5 @@ struct DataFilesOutcome {
 };
 DataFilesOutcome writeDataFiles(const std::vector<InputTable>& tables, const std::string& folder,
                                 Dialect dialect);
+
+}  // namespace relalg

@@ -1,5 +1,7 @@
 #include "sql/dialect.h"
 
+namespace relalg {
+
 namespace {
 
 std::string quoteWith(std::string_view text, char quote) {
@@ -61,3 +63,5 @@ std::string_view textColumnType(Dialect dialect) {
 std::string_view byteOrder(Dialect dialect) {
   return dialect == Dialect::kPostgres ? " COLLATE \"C\"" : "";
 }
+
+}  // namespace relalg

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace relalg {
+
 enum class Dialect { kSqlite, kDuckdb, kPostgres };
 
 // "sqlite", "duckdb" or "postgres"; nothing for any other text.
@@ -31,3 +33,5 @@ std::string_view textColumnType(Dialect dialect);
 // byte: ` COLLATE "C"` on PostgreSQL, whose default order follows the database's locale; empty
 // for the other two, whose default order is already by bytes.
 std::string_view byteOrder(Dialect dialect);
+
+}  // namespace relalg

@@ -4,8 +4,12 @@
 // evaluation error; both end the run with exit status 1 and no script.
 #pragma once
 
-#include "table/evaluation_error.h"
+#include "base/evaluation_error.h"
+
+namespace relalg {
 
 struct ExportRefusal : EvaluationError {
   using EvaluationError::EvaluationError;
 };
+
+}  // namespace relalg

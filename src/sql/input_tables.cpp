@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "base/quoted.h"
 #include "sql/export_refusal.h"
 #include "sql/stored_text.h"
-#include "table/quoted.h"
+
+namespace relalg {
 
 namespace {
 
@@ -68,3 +70,5 @@ void checkInputTables(const std::vector<InputTable>& tables, Dialect dialect,
     });
   }
 }
+
+}  // namespace relalg

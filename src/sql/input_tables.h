@@ -11,10 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/table_catalog.h"
 #include "sql/dialect.h"
 #include "sql/query_translation.h"
 #include "sql/sql_names.h"
-#include "table/table_catalog.h"
+
+namespace relalg {
 
 struct InputTable {
   const Table* table;
@@ -38,3 +40,5 @@ void checkInputTables(const std::vector<InputTable>& tables, Dialect dialect,
 
 // The values of a row of `count` values (checked): the text cut at every ",".
 void cutRow(std::string_view row, std::vector<std::string_view>& values);
+
+}  // namespace relalg

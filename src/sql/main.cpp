@@ -6,6 +6,8 @@
 #include "sql/sql_command_line.h"
 #include "sql/sql_run.h"
 
+using namespace relalg;
+
 int main(int argc, char** argv) {
   // A closed pipe on standard output is a write error to report, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);

@@ -2,13 +2,15 @@
 
 #include <numeric>
 
+#include "base/evaluation_error.h"
+#include "base/quoted.h"
 #include "operators/derived_table.h"
 #include "query/operator_dispatch.h"
 #include "query/query_evaluator.h"
 #include "sql/export_refusal.h"
 #include "sql/sql_condition.h"
-#include "table/evaluation_error.h"
-#include "table/quoted.h"
+
+namespace relalg {
 
 namespace {
 
@@ -172,3 +174,5 @@ std::string QueryTranslator::runCall(std::string_view keyword, std::string argum
   addStep(&newest(), std::move(result), std::move(call), std::move(select), std::move(note));
   return name;
 }
+
+}  // namespace relalg

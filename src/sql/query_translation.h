@@ -15,9 +15,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "catalog/table_catalog.h"
 #include "sql/dialect.h"
 #include "sql/sql_names.h"
-#include "table/table_catalog.h"
+
+namespace relalg {
 
 // A table or step of the script.
 struct SqlRelation {
@@ -69,3 +71,5 @@ class QueryTranslator {
   std::unordered_map<const Table*, SqlRelation> relations_;
   std::vector<SqlStep> steps_;
 };
+
+}  // namespace relalg

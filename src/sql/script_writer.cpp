@@ -4,6 +4,8 @@
 
 #include "sql/stored_text.h"
 
+namespace relalg {
+
 namespace {
 
 // Rows per INSERT statement.
@@ -184,3 +186,5 @@ void writeScript(const ScriptSource& source, OutputBuffer& out) {
   }
   writeQuery(source, out);
 }
+
+}  // namespace relalg

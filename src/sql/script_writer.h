@@ -13,6 +13,8 @@
 #include "sql/input_tables.h"
 #include "sql/query_translation.h"
 
+namespace relalg {
+
 struct ScriptSource {
   Dialect dialect;
   std::string_view inputPath;  // for the heading
@@ -28,3 +30,5 @@ void writeScript(const ScriptSource& source, OutputBuffer& out);
 // The text with control bytes, and bytes that are not UTF-8, written as \xNN: safe inside a
 // "--" comment, which a "\r" would end on some engines.
 std::string commentText(std::string_view text);
+
+}  // namespace relalg

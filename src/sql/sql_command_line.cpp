@@ -2,7 +2,9 @@
 
 #include <string_view>
 
-#include "table/quoted.h"
+#include "base/quoted.h"
+
+namespace relalg {
 
 ParsedCommandLine parseSqlCommandLine(int argc, const char* const* argv) {
   ParsedCommandLine parsed;
@@ -54,3 +56,5 @@ ParsedCommandLine parseSqlCommandLine(int argc, const char* const* argv) {
   if (!haveInput) parsed.error = "no input file";
   return parsed;
 }
+
+}  // namespace relalg

@@ -6,6 +6,8 @@
 
 #include "sql/dialect.h"
 
+namespace relalg {
+
 struct SqlOptions {
   Dialect dialect = Dialect::kSqlite;
   std::optional<std::string> dataFolder;  // --data DIR
@@ -24,3 +26,5 @@ struct ParsedCommandLine {
 // Options may come in any order before or after INPUT, as "--dialect X" or "--dialect=X"; "--"
 // ends the options.
 ParsedCommandLine parseSqlCommandLine(int argc, const char* const* argv);
+
+}  // namespace relalg

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/quoted.h"
 #include "condition/condition_code.h"
 #include "sql/export_refusal.h"
 #include "sql/stored_text.h"
-#include "table/quoted.h"
+
+namespace relalg {
 
 namespace {
 
@@ -329,3 +331,5 @@ SqlCondition conditionToSql(const Table& source, std::string_view condition,
   result.expression = std::move(written.sql);
   return result;
 }
+
+}  // namespace relalg

@@ -19,8 +19,10 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/table.h"
 #include "sql/dialect.h"
-#include "table/table.h"
+
+namespace relalg {
 
 struct SqlCondition {
   enum class Kind { kAlways, kNever, kExpression };
@@ -39,3 +41,5 @@ SqlCondition conditionToSql(const Table& source, std::string_view condition,
 inline constexpr std::size_t kDeepestConditionCalls = 2000;
 // The deepest SQL expression written, in nested parenthesised groups (a CASE counts three).
 inline constexpr std::size_t kDeepestSqlCondition = 60;
+
+}  // namespace relalg

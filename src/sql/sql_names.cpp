@@ -5,6 +5,8 @@
 
 #include "sql/stored_text.h"
 
+namespace relalg {
+
 namespace {
 
 // Column names an engine keeps for itself (PostgreSQL's system columns, SQLite's row number),
@@ -81,3 +83,5 @@ std::vector<std::string> columnIdentifiers(const std::vector<std::string>& colum
   for (const std::string& column : columns) identifiers.push_back(space.take(column));
   return identifiers;
 }
+
+}  // namespace relalg

@@ -16,6 +16,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace relalg {
+
 class SqlNameSpace {
  public:
   enum class Kind { kTables, kColumns };
@@ -36,3 +38,5 @@ class SqlNameSpace {
 
 // The identifiers of a table's columns, in order.
 std::vector<std::string> columnIdentifiers(const std::vector<std::string>& columns);
+
+}  // namespace relalg

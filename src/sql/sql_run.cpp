@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "base/evaluation_error.h"
+#include "base/quoted.h"
+#include "catalog/table_catalog.h"
 #include "driver/file_io.h"
 #include "driver/input_reader.h"
 #include "driver/output_buffer.h"
@@ -12,9 +15,8 @@
 #include "sql/input_tables.h"
 #include "sql/query_translation.h"
 #include "sql/script_writer.h"
-#include "table/evaluation_error.h"
-#include "table/quoted.h"
-#include "table/table_catalog.h"
+
+namespace relalg {
 
 namespace {
 
@@ -87,3 +89,5 @@ int runRelalgSql(const SqlOptions& options, int stdoutFd, std::ostream& diagnost
     return kExitQueryError;
   }
 }
+
+}  // namespace relalg

@@ -10,5 +10,9 @@
 
 #include "sql/sql_command_line.h"
 
+namespace relalg {
+
 // Writes the script to `stdoutFd` and diagnostics, "relalg-sql: error: ...", to `diagnostics`.
 int runRelalgSql(const SqlOptions& options, int stdoutFd, std::ostream& diagnostics);
+
+}  // namespace relalg

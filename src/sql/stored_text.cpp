@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace relalg {
+
 namespace {
 
 std::string hexByte(unsigned char byte) {
@@ -59,3 +61,5 @@ std::optional<std::string> unstorableText(std::string_view text, Dialect dialect
          std::to_string(bad + 1) + "), which is not UTF-8; " + std::string(engineName(dialect)) +
          " keeps text only as UTF-8";
 }
+
+}  // namespace relalg

@@ -12,6 +12,8 @@
 
 #include "sql/dialect.h"
 
+namespace relalg {
+
 // The offset of the first byte that does not belong to a well-formed UTF-8 sequence (an
 // overlong form, a surrogate and a code point above U+10FFFF are not), or npos when there is
 // none.
@@ -21,3 +23,5 @@ std::size_t firstNonUtf8Byte(std::string_view text);
 // that begins with what holds the text: `holds a zero byte (byte 4), which no SQL text can
 // hold`, `holds the byte \xff (byte 2), which is not UTF-8; DuckDB keeps text only as UTF-8`.
 std::optional<std::string> unstorableText(std::string_view text, Dialect dialect);
+
+}  // namespace relalg

@@ -31,14 +31,16 @@
 #include <string>
 #include <vector>
 
+#include "base/evaluation_error.h"
+#include "catalog/table_catalog.h"
 #include "differential/sqlite_database.h"
 #include "driver/run.h"
 #include "driver/run_checks.h"
 #include "query/operator_dispatch.h"
 #include "sql/case_check.h"
 #include "sql/sqlite_script.h"
-#include "table/evaluation_error.h"
-#include "table/table_catalog.h"
+
+using namespace relalg;
 
 namespace fs = std::filesystem;
 

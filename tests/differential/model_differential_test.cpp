@@ -24,11 +24,13 @@
 #include <string>
 #include <vector>
 
+#include "base/tuning.h"
 #include "driver/run.h"
 #include "driver/run_checks.h"
 #include "model/input_generator.h"
 #include "model/model.h"
-#include "table/tuning.h"
+
+using namespace relalg;
 
 namespace fs = std::filesystem;
 

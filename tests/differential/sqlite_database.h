@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace relalg {
+
 class SqliteDatabase {
  public:
   SqliteDatabase() {
@@ -86,3 +88,5 @@ class SqliteDatabase {
 
   sqlite3* handle_ = nullptr;
 };
+
+}  // namespace relalg

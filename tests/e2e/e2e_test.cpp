@@ -53,6 +53,8 @@
 
 #include "e2e/run_folder.h"
 
+using namespace relalg;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -19,6 +19,8 @@
 #include "driver/run.h"
 #include "e2e/run_folder.h"
 
+using namespace relalg;
+
 namespace {
 
 // Rows "r<i>,<i % 97>" for i in [from, to).

@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+namespace relalg {
+
 inline std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream content;
@@ -41,3 +43,5 @@ class RunFolder {
  private:
   std::filesystem::path path_;
 };
+
+}  // namespace relalg

@@ -21,7 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "table/address_sanitizer.h"
+#include "memory/address_sanitizer.h"
+
+using namespace relalg;
 
 namespace fs = std::filesystem;
 
@@ -366,8 +368,7 @@ std::vector<LimitCase> limitCases() {
       {"condition_calls_after_a_call_half_a_million",
        [] {
          // Every "(" after the first ")" opens a call whose name is all the text before it.
-         return query("select(R,EQ(a,a)" + repeat("()", 1u << 19) + ")",
-                      "tabl_1(a text,b text)\n");
+         return query("select(R,EQ(a,a)" + repeat("()", 1u << 19) + ")", "tabl_1(a text,b text)\n");
        }},
       {"row_line_of_100_mb", longRow},
       {"crlf_line_ends_on_a_million_rows",

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace relalg {
+
 namespace {
 
 class Random {
@@ -675,3 +677,5 @@ class Generator {
 GeneratedInput generateInput(std::uint64_t seed) {
   return Generator(seed).run();
 }
+
+}  // namespace relalg

@@ -18,9 +18,13 @@
 #include <cstdint>
 #include <string>
 
+namespace relalg {
+
 struct GeneratedInput {
   std::string file;   // the bytes of the input file
   std::string query;  // the query as generated, before it is spread over lines
 };
 
 GeneratedInput generateInput(std::uint64_t seed);
+
+}  // namespace relalg

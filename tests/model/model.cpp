@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace relalg {
+
 namespace {
 
 struct QueryError {};
@@ -463,3 +465,5 @@ ModelRun runModel(std::string_view inputFile, std::size_t productRowBudget) {
   }
   return run;
 }
+
+}  // namespace relalg

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+namespace relalg {
+
 struct ModelRun {
   bool modelled = true;  // false when the products of the query went past the budget
   std::string standardOutput;
@@ -22,3 +24,5 @@ struct ModelRun {
 };
 
 ModelRun runModel(std::string_view inputFile, std::size_t productRowBudget = 1000000);
+
+}  // namespace relalg

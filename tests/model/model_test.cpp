@@ -19,6 +19,8 @@
 
 #include "model/input_generator.h"
 
+using namespace relalg;
+
 namespace fs = std::filesystem;
 
 namespace {

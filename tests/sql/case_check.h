@@ -24,6 +24,8 @@
 #include "e2e/run_folder.h"
 #include "sql/sql_run.h"
 
+namespace relalg {
+
 struct ProgramRun {
   int status = -1;
   std::string out;  // standard output
@@ -179,3 +181,5 @@ inline Verdict judgeRows(const ProgramRun& relalg, const std::string& engineOutp
             visible(engineOutput);
   return Verdict::kFailed;
 }
+
+}  // namespace relalg

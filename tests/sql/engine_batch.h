@@ -10,6 +10,8 @@
 
 #include "sql/case_check.h"
 
+namespace relalg {
+
 class EngineBatch {
  public:
   struct Pending {
@@ -79,3 +81,5 @@ class EngineBatch {
   std::vector<Case> cases_;
   std::vector<Pending> pending_;
 };
+
+}  // namespace relalg

@@ -10,6 +10,8 @@
 #include "sql/export_cases.h"
 #include "sql/random_input.h"
 
+namespace relalg {
+
 inline constexpr int kRandomCasesPerEngine = 300;
 inline constexpr int kRandomCasesWithDataFiles = 40;
 
@@ -33,3 +35,5 @@ inline void addEngineCases(EngineBatch& batch, std::uint64_t seed) {
   for (int i = 0; i < kRandomCasesPerEngine + kRandomCasesWithDataFiles; ++i)
     batch.add("random case " + std::to_string(i), inputs.next(), i >= kRandomCasesPerEngine);
 }
+
+}  // namespace relalg

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace relalg {
+
 struct ExportCase {
   const char* name;
   std::string input;
@@ -59,3 +61,5 @@ inline const ExportCase kExportCases[] = {
     {"carriage returns: a line end, or part of a value",
      "select(R,NEQ(a,b))\n\nR(a text,b text)\r\n1,2\r\nx\ry,z\n"},
 };
+
+}  // namespace relalg

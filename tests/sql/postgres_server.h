@@ -21,6 +21,8 @@
 
 #include "sql/program_run.h"
 
+namespace relalg {
+
 class PostgresServer {
  public:
   // The folder of the newest installed server's programs (Debian: /usr/lib/postgresql/N/bin).
@@ -122,3 +124,5 @@ class PostgresServer {
   int port_ = 0;
   bool started_ = false;
 };
+
+}  // namespace relalg

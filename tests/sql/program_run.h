@@ -13,6 +13,8 @@
 #include "e2e/run_folder.h"
 #include "sql/case_check.h"
 
+namespace relalg {
+
 // `arguments` starts with the program; `stdinPath` empty means /dev/null. Status 128 + n for a
 // death by signal n, 127 when the program cannot be started.
 inline ProgramRun runProgram(const std::vector<std::string>& arguments,
@@ -45,3 +47,5 @@ inline ProgramRun runProgram(const std::vector<std::string>& arguments,
   run.err = readFile(err);
   return run;
 }
+
+}  // namespace relalg

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace relalg {
+
 class RandomInput {
  public:
   // `anyBytes`: values may hold bytes that are not UTF-8.
@@ -340,3 +342,5 @@ class RandomInput {
   std::int64_t counter_ = 0;
   std::vector<std::string> values_;
 };
+
+}  // namespace relalg

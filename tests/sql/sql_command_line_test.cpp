@@ -5,6 +5,8 @@
 
 #include "sql/program_run.h"
 
+using namespace relalg;
+
 namespace fs = std::filesystem;
 
 namespace {

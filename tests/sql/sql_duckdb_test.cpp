@@ -8,6 +8,8 @@
 #include "sql/engine_cases.h"
 #include "sql/program_run.h"
 
+using namespace relalg;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "sql/sql_condition.h"
 #include "sql/sqlite_script.h"
 
+using namespace relalg;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -13,6 +13,8 @@
 #include "sql/postgres_server.h"
 #include "sql/program_run.h"
 
+using namespace relalg;
+
 namespace fs = std::filesystem;
 
 namespace {

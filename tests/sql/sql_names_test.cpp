@@ -6,6 +6,8 @@
 
 #include "sql/stored_text.h"
 
+using namespace relalg;
+
 namespace {
 
 TEST(FirstNonUtf8Byte, FindsTheFirstByteOfABadSequence) {

@@ -9,6 +9,8 @@
 #include "sql/engine_cases.h"
 #include "sql/postgres_server.h"
 
+using namespace relalg;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "sql/random_input.h"
 #include "sql/sqlite_script.h"
 
+using namespace relalg;
+
 namespace fs = std::filesystem;
 
 namespace {

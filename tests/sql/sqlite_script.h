@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace relalg {
+
 struct EngineOutput {
   std::string rows;
   std::string error;  // empty when the script ran
@@ -38,3 +40,5 @@ inline EngineOutput runOnSqlite(const std::string& script) {
   sqlite3_close(database);
   return output;
 }
+
+}  // namespace relalg

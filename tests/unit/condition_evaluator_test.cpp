@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "table/evaluation_error.h"
-#include "table/table.h"
+#include "base/evaluation_error.h"
+#include "catalog/table.h"
+
+using namespace relalg;
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+using namespace relalg;
+
 namespace {
 
 // How the left text sorts against the right one in text order.

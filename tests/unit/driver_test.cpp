@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "catalog/table_catalog.h"
 #include "driver/command_line.h"
 #include "driver/input_reader.h"
 #include "driver/output_buffer.h"
 #include "driver/run.h"
-#include "table/table_catalog.h"
+
+using namespace relalg;
 
 namespace {
 

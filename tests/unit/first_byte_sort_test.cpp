@@ -4,7 +4,7 @@
 // visited. The input spreads over several blocks of lines, so that the cut into two halves falls
 // inside one, and holds empty rows, rows starting with bytes below '\n' and above 0x7f, rows that
 // are prefixes of others and repeats.
-#include "table/first_byte_sort.h"
+#include "sort/first_byte_sort.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "table/row.h"
+#include "row/row.h"
+
+using namespace relalg;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "table/large_allocator.h"
+#include "memory/large_allocator.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "table/address_sanitizer.h"
+#include "memory/address_sanitizer.h"
+
+using namespace relalg;
 
 namespace {
 

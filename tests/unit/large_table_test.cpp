@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "base/evaluation_error.h"
+#include "catalog/table_catalog.h"
 #include "query/list_release.h"
 #include "query/operator_dispatch.h"
-#include "table/evaluation_error.h"
-#include "table/table_catalog.h"
+
+using namespace relalg;
 
 namespace {
 

@@ -1,14 +1,16 @@
 // Visiting lines: every line of a block once, in order, with its '\n', whether its end falls in
 // the sixteen-byte steps or in the bytes after the last whole step, and in blocks shorter than
 // one step. Counting line ends, and finding where a row falls in lines in row order.
-#include "table/line_scan.h"
+#include "row/line_scan.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "table/line_side.h"
+#include "storage/line_side.h"
+
+using namespace relalg;
 
 namespace {
 

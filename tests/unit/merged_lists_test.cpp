@@ -1,7 +1,7 @@
 // The merge of two sorted lists, or of two blocks of lines in row order, kept as bits: walking it
 // must give the union of both sides in row order, each row once, with or without a bitmap of kept
 // positions, at every length around the 64-position words the bits come in.
-#include "table/merged_lists.h"
+#include "storage/merged_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "table/text_arena.h"
+#include "memory/text_arena.h"
+
+using namespace relalg;
 
 namespace {
 

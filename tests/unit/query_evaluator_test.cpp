@@ -9,7 +9,9 @@
 #include <tuple>
 #include <vector>
 
-#include "table/evaluation_error.h"
+#include "base/evaluation_error.h"
+
+using namespace relalg;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Row order and the row set: unsigned byte order with a proper prefix first, duplicates
 // collapsed, whatever the order of insertion.
-#include "table/row_set.h"
+#include "storage/row_set.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "table/row.h"
-#include "table/text_arena.h"
+#include "memory/text_arena.h"
+#include "row/row.h"
+
+using namespace relalg;
 
 namespace {
 

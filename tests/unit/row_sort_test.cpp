@@ -5,7 +5,7 @@
 // repeats. Lists from the two-thread threshold on also reach the split onto two threads, at the
 // top and in long runs of rows that share their first bytes; with the threshold set low, short
 // lists reach it too.
-#include "table/row_sort.h"
+#include "sort/row_sort.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "table/row.h"
-#include "table/tuning.h"
+#include "base/tuning.h"
+#include "row/row.h"
+
+using namespace relalg;
 
 namespace {
 
@@ -134,10 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Unrelated rows, as most real tables hold.
         RandomCase{"Unrelated", 150000, {""}, 0, "0123456789abc,", 14},
         // Large lists, split onto two threads. All rows share their first byte.
-        RandomCase{"OneFirstByte", 2 * Tuning{}.parallelSortRows, {"q"}, 1, "0123456789abc,", 14, 1},
-        // All rows share their first eight bytes: the split happens one level deeper.
         RandomCase{
-            "SharedFirstKey", 2 * Tuning{}.parallelSortRows, {"abc,abc,"}, 8, "0123456789abc,", 14, 8},
+            "OneFirstByte", 2 * Tuning{}.parallelSortRows, {"q"}, 1, "0123456789abc,", 14, 1},
+        // All rows share their first eight bytes: the split happens one level deeper.
+        RandomCase{"SharedFirstKey",
+                   2 * Tuning{}.parallelSortRows,
+                   {"abc,abc,"},
+                   8,
+                   "0123456789abc,",
+                   14,
+                   8},
         // About a thousand distinct rows, most of them repeated many times, on both sides of
         // any split.
         RandomCase{"RepeatsEverywhere", 2 * Tuning{}.parallelSortRows, {""}, 0, "ab", 9}),

@@ -1,5 +1,5 @@
 // Cutting rows into values, and visiting every row of a set with its values.
-#include "table/row_values.h"
+#include "row/row_values.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "table/row_set.h"
-#include "table/text_arena.h"
+#include "memory/text_arena.h"
+#include "storage/row_set.h"
+
+using namespace relalg;
 
 namespace {
 

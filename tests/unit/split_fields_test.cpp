@@ -1,10 +1,12 @@
 // Cutting texts into the maximal runs of bytes that are not delimiters.
-#include "table/split_fields.h"
+#include "base/split_fields.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using namespace relalg;
 
 namespace {
 

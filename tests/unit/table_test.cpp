@@ -1,12 +1,14 @@
 // Tables built from schema lines, column lookup, and the catalog's lookups by name.
-#include "table/table.h"
+#include "catalog/table.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "table/table_catalog.h"
+#include "catalog/table_catalog.h"
+
+using namespace relalg;
 
 namespace {
 

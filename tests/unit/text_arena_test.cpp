@@ -1,9 +1,13 @@
-#include "table/text_arena.h"
+#include "memory/text_arena.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "row/row.h"
+
+using namespace relalg;
 
 namespace {
 

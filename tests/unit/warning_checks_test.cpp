@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/near_names.h"
+#include "catalog/table.h"
 #include "condition/condition_checks.h"
 #include "driver/wide_rows.h"
-#include "table/near_names.h"
-#include "table/table.h"
+
+using namespace relalg;
 
 namespace {
 

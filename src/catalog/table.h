@@ -1,0 +1,30 @@
+// One relation: a name, its columns with their type words, and its rows.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/row_set.h"
+
+namespace relalg {
+
+struct Table {
+  std::string name;
+  std::vector<std::string> columns;  // in schema order
+  std::vector<std::string> types;    // free text, parallel to columns
+  RowSet rows;
+
+  // Builds a table without rows from a schema line "name(col type,col type,...)". Malformed
+  // lines are taken as they come: a first piece without "(" is the name and also a column; a
+  // column piece with one word gets the empty type; a piece with no word adds no column.
+  static Table fromSchemaLine(std::string_view line);
+
+  // Position of the first column named exactly `column`, or -1.
+  int columnIndex(std::string_view column) const;
+
+  // Inserts a row; its text must outlive the table (see TableCatalog).
+  void addRow(Row row) { rows.insert(row); }
+};
+
+}  // namespace relalg
