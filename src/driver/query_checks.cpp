@@ -16,12 +16,18 @@ namespace relalg {
 
 namespace {
 
-constexpr std::string_view kOperatorList = "product, union, minus, project, rename, select";
-
-const std::vector<std::string_view>& operatorNames() {
-  static const std::vector<std::string_view> names = {"product", "union",  "minus",
-                                                      "project", "rename", "select"};
+std::vector<std::string_view> operatorNames() {
+  std::vector<std::string_view> names;
+  for (const OperatorInfo& info : operatorTable()) names.push_back(info.keyword);
   return names;
+}
+
+// "product, union, ...": every operator, for messages.
+std::string operatorList() {
+  std::string list;
+  for (const OperatorInfo& info : operatorTable())
+    list += (list.empty() ? "" : ", ") + std::string(info.keyword);
+  return list;
 }
 
 std::vector<std::string> splitArguments(std::string_view arguments) {
@@ -127,14 +133,21 @@ void QueryChecks::beforeCall(const OperatorCall& call) {
   currentArguments_ = call.arguments;
   if (!warnings_.enabled()) return;
   std::vector<std::string> pieces = splitArguments(call.arguments);
-  if (call.keyword == "project") {
-    checkProject(pieces, current_);
-  } else if (call.keyword == "product" || call.keyword == "union" || call.keyword == "minus") {
-    checkPair(call.keyword, pieces, current_);
-  } else if (call.keyword == "rename") {
-    checkRename(pieces, current_);
-  } else if (call.keyword == "select") {
-    checkSelect(call.arguments, current_);
+  const OperatorInfo* info = findOperator(call.keyword);
+  if (info == nullptr) return;
+  switch (info->form) {
+    case ArgumentForm::kTableAndColumns:
+      checkProject(pieces, current_);
+      break;
+    case ArgumentForm::kTwoTables:
+      checkPair(*info, pieces, current_);
+      break;
+    case ArgumentForm::kTableAndName:
+      checkRename(pieces, current_);
+      break;
+    case ArgumentForm::kTableAndCondition:
+      checkSelect(call.arguments, current_);
+      break;
   }
 }
 
@@ -163,7 +176,7 @@ std::string QueryChecks::notOperatorMessage(const OtherCall& call) const {
   std::string_view name = call.name;
   if (name.empty())
     return "a \"(\" with no operator before it; a query is a call of one of the operators " +
-           std::string(kOperatorList);
+           operatorList();
   std::optional<std::string> near = nearestName(name, operatorNames());
   std::string message = quotedExcerpt(name) + " is not an operator";
   // A table's schema line right after the query, with no empty line between, joins the query.
@@ -183,7 +196,7 @@ std::string QueryChecks::notOperatorMessage(const OtherCall& call) const {
       name.substr(0, name.find_last_not_of(' ') + 1) == *near)
     return message + ": write " + quotedExcerpt(*near + "(") + " with no space before \"(\"";
   if (near) return message + "; did you mean " + quotedExcerpt(*near) + "?";
-  return message + "; the operators are " + std::string(kOperatorList) +
+  return message + "; the operators are " + operatorList() +
          " (exact case, \"(\" right after the name)";
 }
 
@@ -202,15 +215,10 @@ void QueryChecks::explainError(EvaluationError& error) {
     return;
   }
   // A source name that names no table but is close to one.
-  std::vector<std::string> pieces = splitArguments(currentArguments_);
-  if (currentKeyword_ == "select") {
-    std::size_t comma = currentArguments_.find(',');
-    pieces = {currentArguments_.substr(0, comma)};
-  }
-  std::size_t sources =
-      currentKeyword_ == "product" || currentKeyword_ == "union" || currentKeyword_ == "minus" ? 2
-                                                                                               : 1;
-  for (std::size_t i = 0; i < std::min(sources, pieces.size()); ++i) {
+  const OperatorInfo* info = findOperator(currentKeyword_);
+  if (info == nullptr) return;
+  std::vector<std::string> pieces = sourceTableNames(*info, currentArguments_);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (latest(catalog_, pieces[i]) != nullptr) continue;
     std::string near = nearTableName(pieces[i]);
     if (!near.empty()) error = EvaluationError(error.what() + near, error.position);
@@ -295,13 +303,13 @@ void QueryChecks::checkProject(const std::vector<std::string>& pieces, Span span
   }
 }
 
-void QueryChecks::checkPair(std::string_view keyword, const std::vector<std::string>& pieces,
+void QueryChecks::checkPair(const OperatorInfo& info, const std::vector<std::string>& pieces,
                             Span span) {
   if (pieces.size() > 2)
-    warn(std::string(keyword) + " takes two tables; " + quotedExcerpt(joined(pieces, 2)) +
+    warn(std::string(info.keyword) + " takes two tables; " + quotedExcerpt(joined(pieces, 2)) +
              " is ignored",
          locate(pieces[2], span));
-  if (pieces.size() < 2 || keyword == "product") return;
+  if (pieces.size() < 2 || !info.sameColumns) return;
   const Table* first = latest(catalog_, pieces[0]);
   const Table* second = latest(catalog_, pieces[1]);
   if (first == nullptr || second == nullptr) return;
@@ -309,12 +317,12 @@ void QueryChecks::checkPair(std::string_view keyword, const std::vector<std::str
   std::string sizes = quotedExcerpt(pieces[0]) + " (" + plural(first->columns.size(), "column") +
                       ") and " + quotedExcerpt(pieces[1]) + " (" +
                       plural(second->columns.size(), "column") + ")";
-  if (keyword == "union")
+  if (info.keyword == "union")
     warn("union of tables of different widths, " + sizes + ": rows of both shapes come out " +
              "under the columns of " + quotedExcerpt(pieces[0]),
          span.from);
   else
-    warn("minus of tables of different widths, " + sizes +
+    warn(std::string(info.keyword) + " of tables of different widths, " + sizes +
              ": rows are compared as whole texts, whatever the columns",
          span.from);
 }

@@ -20,6 +20,7 @@
 #include "condition/condition_checks.h"
 #include "driver/input_reader.h"
 #include "driver/warnings.h"
+#include "operators/operator_table.h"
 #include "query/query_watch.h"
 
 namespace relalg {
@@ -70,7 +71,7 @@ class QueryChecks {
   std::size_t locate(std::string_view text, Span span) const;
 
   void checkProject(const std::vector<std::string>& pieces, Span span);
-  void checkPair(std::string_view keyword, const std::vector<std::string>& pieces, Span span);
+  void checkPair(const OperatorInfo& info, const std::vector<std::string>& pieces, Span span);
   void checkRename(const std::vector<std::string>& pieces, Span span);
   void checkSelect(std::string_view arguments, Span span);
   void checkOrderings(const Table& source, const std::vector<OrderingComparison>& orderings,

@@ -188,7 +188,8 @@ std::size_t keepListedBLacks(const RowSet& a, BFrom&& bFrom, RowBits& kept) {
 
 }  // namespace
 
-std::string minus(TableCatalog& catalog, std::string arguments, FirstSideUse firstSide) {
+std::string minus(CallContext& context, std::string arguments) {
+  TableCatalog& catalog = context.catalog;
   TablePair sources = findTablePair(catalog, "minus", arguments);
   std::string name = nextDerivedTableName(catalog);
   Table result = makeDerivedTable(name, sources.first->columns, sources.first->types);
@@ -230,7 +231,7 @@ std::string minus(TableCatalog& catalog, std::string arguments, FirstSideUse fir
     LargeBuffer text;
     // The output file shows the first table of the result's name: when that is A (an input
     // table named like the result), A's rows are read again and must stay.
-    if (firstSide == FirstSideUse::kLastUse && gatheredNow && catalog.findTable(name) == nullptr) {
+    if (!context.isReadLater(*sources.first) && gatheredNow && catalog.findTable(name) == nullptr) {
       text = a.takeOwnText();
     } else {
       // Room for all of A's lines, touched only as far as lines are kept (see

@@ -4,15 +4,10 @@
 
 #include <string>
 
-#include "catalog/table_catalog.h"
+#include "operators/call_context.h"
 
 namespace relalg {
 
-// Whether anything reads the first side A after this call. When nothing does, texts that A
-// gathers in row order for this call may hold the result's rows themselves.
-enum class FirstSideUse { kReadLater, kLastUse };
-
-std::string minus(TableCatalog& catalog, std::string arguments,
-                  FirstSideUse firstSide = FirstSideUse::kReadLater);
+std::string minus(CallContext& context, std::string arguments);
 
 }  // namespace relalg

@@ -34,7 +34,8 @@ void joinRows(const RowEntry* a, std::size_t aCount, const RowVector& b,
 
 }  // namespace
 
-std::string product(TableCatalog& catalog, std::string arguments) {
+std::string product(CallContext& context, std::string arguments) {
+  TableCatalog& catalog = context.catalog;
   TablePair sources = findTablePair(catalog, "product", arguments);
   std::string name = nextDerivedTableName(catalog);
   Table& first = *sources.first;

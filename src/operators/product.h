@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "catalog/table_catalog.h"
+#include "operators/call_context.h"
 
 namespace relalg {
 
-std::string product(TableCatalog& catalog, std::string arguments);
+std::string product(CallContext& context, std::string arguments);
 
 }  // namespace relalg

@@ -141,7 +141,8 @@ char* copyValue(char* out, std::string_view value) {
 
 }  // namespace
 
-std::string project(TableCatalog& catalog, std::string arguments) {
+std::string project(CallContext& context, std::string arguments) {
+  TableCatalog& catalog = context.catalog;
   std::vector<std::string> pieces = splitArguments(arguments);
   if (pieces.empty()) throw EvaluationError("project needs a table name, got an empty text");
   Table& source = findSourceTable(catalog, "project", pieces[0]);

@@ -12,7 +12,8 @@ namespace {
 }
 }  // namespace
 
-std::string rename(TableCatalog& catalog, std::string arguments) {
+std::string rename(CallContext& context, std::string arguments) {
+  TableCatalog& catalog = context.catalog;
   std::vector<std::string> pieces = splitArguments(arguments);
   if (pieces.size() < 2 || pieces[1].find('(') == std::string::npos) badForm(arguments);
   std::vector<std::string> head;

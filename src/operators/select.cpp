@@ -44,7 +44,8 @@ class RowJudge {
 
 }  // namespace
 
-std::string select(TableCatalog& catalog, std::string arguments) {
+std::string select(CallContext& context, std::string arguments) {
+  TableCatalog& catalog = context.catalog;
   std::size_t comma = arguments.find(',');
   std::string_view tableName = arguments;
   std::string_view condition = arguments;

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "catalog/table_catalog.h"
+#include "operators/call_context.h"
 
 namespace relalg {
 
-std::string select(TableCatalog& catalog, std::string arguments);
+std::string select(CallContext& context, std::string arguments);
 
 }  // namespace relalg

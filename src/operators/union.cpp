@@ -84,7 +84,8 @@ RowEntry* mergeInTwo(SideA aFirst, SideA aSecond, std::size_t aHalf, const RowEn
 
 }  // namespace
 
-std::string union_(TableCatalog& catalog, std::string arguments, UnionResult form) {
+std::string union_(CallContext& context, std::string arguments) {
+  TableCatalog& catalog = context.catalog;
   TablePair sources = findTablePair(catalog, "union", arguments);
   std::string name = nextDerivedTableName(catalog);
   Table result = makeDerivedTable(name, sources.first->columns, sources.first->types);
@@ -94,7 +95,7 @@ std::string union_(TableCatalog& catalog, std::string arguments, UnionResult for
   // pass over each, and the passes to come read memory in order.
   RowSet& first = sources.first->rows;
   RowSet& second = sources.second->rows;
-  if (form == UnionResult::kMergeOnly) {
+  if (context.resultOnlyShown) {
     // Large input tables are sorted by first byte and merged from their sorted lines; any other
     // side is listed, its texts gathered.
     for (RowSet* side : {&first, &second}) {

@@ -4,16 +4,10 @@
 
 #include <string>
 
-#include "catalog/table_catalog.h"
+#include "operators/call_context.h"
 
 namespace relalg {
 
-// How the result holds its rows. A list costs as much memory as both sides' lists together; a
-// merge (see merged_lists.h) two bits a row, but each pass over it redoes some of the merge's
-// work, and it keeps both sides' lists. A result only shown is best a merge.
-enum class UnionResult { kList, kMergeOnly };
-
-std::string union_(TableCatalog& catalog, std::string arguments,
-                   UnionResult form = UnionResult::kList);
+std::string union_(CallContext& context, std::string arguments);
 
 }  // namespace relalg

@@ -1,17 +1,14 @@
 #include "query/query_evaluator.h"
 
-#include <array>
 #include <cstddef>
 #include <vector>
 
 #include "base/evaluation_error.h"
+#include "operators/operator_table.h"
 
 namespace relalg {
 
 namespace {
-
-const std::array<std::string_view, 6> kOperatorNames = {"union",   "minus",  "product",
-                                                        "project", "rename", "select"};
 
 // An open call. All the text of open calls lives in one buffer, already normalised: a call that
 // is not an operator occupies "name(" followed by its completed arguments joined by ",", so
@@ -41,9 +38,7 @@ CallPlace placeInside(const OpenCall* enclosing) {
 }  // namespace
 
 bool isOperatorName(std::string_view token) {
-  for (std::string_view name : kOperatorNames)
-    if (token == name) return true;
-  return false;
+  return findOperator(token) != nullptr;
 }
 
 std::string evaluateQuery(std::string_view query, const OperatorRunner& runOperator,

@@ -1,11 +1,11 @@
 // The single left-to-right pass over a query text that runs its operator calls.
 //
-// Only "(", "," and ")" are special. A call whose name is one of the six operator keywords
-// (exact case, written directly before "(") is run as soon as its ")" is read, and the name of
-// the table it returns takes the place of the whole call; any other call stays as text, with its
-// arguments normalised. Tokens lose their leading spaces at every "(", "," and ")". The
-// condition scan (condition/condition_evaluator.cpp) is a twin of this one with other keywords,
-// no trimming and truth words in place of operator results.
+// Only "(", "," and ")" are special. A call whose name is an operator keyword (see
+// operators/operator_table.h) (exact case, written directly before "(") is run as soon as its ")"
+// is read, and the name of the table it returns takes the place of the whole call; any other call
+// stays as text, with its arguments normalised. Tokens lose their leading spaces at every "(", ","
+// and ")". The condition scan (condition/condition_evaluator.cpp) is a twin of this one with other
+// keywords, no trimming and truth words in place of operator results.
 #pragma once
 
 #include <cstddef>

@@ -4,26 +4,11 @@
 #include <cstring>
 
 #include "base/split_fields.h"
+#include "operators/operator_table.h"
 
 namespace relalg {
 
 namespace {
-
-// The names of the tables an operator reads, as it finds them in its argument text.
-std::vector<std::string> sourceNames(std::string_view keyword, std::string_view arguments) {
-  if (keyword == "select") return {std::string(arguments.substr(0, arguments.find(',')))};
-  std::vector<std::string> pieces;
-  splitFields(arguments, pieces, ",");
-  std::size_t sources = keyword == "product" || keyword == "union" || keyword == "minus" ? 2 : 1;
-  if (pieces.size() > sources) pieces.resize(sources);
-  return pieces;
-}
-
-std::string_view joiner(std::string_view keyword) {
-  if (keyword == "union") return " + ";
-  if (keyword == "minus") return " - ";
-  return " x ";
-}
 
 std::string rows(std::size_t count) {
   return groupedCount(count) + (count == 1 ? " row" : " rows");
@@ -51,7 +36,9 @@ std::string groupedCount(std::size_t count) {
 void CallTrace::beforeCall(const OperatorCall& call) {
   start_ = std::chrono::steady_clock::now();
   rowsIn_.clear();
-  for (const std::string& name : sourceNames(call.keyword, call.arguments)) {
+  const OperatorInfo* info = findOperator(call.keyword);
+  if (info == nullptr) return;
+  for (const std::string& name : sourceTableNames(*info, call.arguments)) {
     Table* table = catalog_.findLatestTable(name);
     if (table == nullptr) break;
     rowsIn_.push_back(table->rows.size());
@@ -67,7 +54,7 @@ void CallTrace::afterCall(const OperatorCall& call, std::string_view result) {
   std::string line = std::string(result) + " = " + std::string(call.keyword) + "(" +
                      std::string(call.arguments) + ")  ";
   for (std::size_t i = 0; i < rowsIn_.size(); ++i) {
-    if (i > 0) line += joiner(call.keyword);
+    if (i > 0) line += findOperator(call.keyword)->traceSign;
     line += i + 1 < rowsIn_.size() ? groupedCount(rowsIn_[i]) : rows(rowsIn_[i]);
   }
   char time[32];

@@ -1,0 +1,42 @@
+// The operators a query can call, one entry each: adding an operator is one file for its code
+// and one line in operator_table.cpp.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "operators/call_context.h"
+
+namespace relalg {
+
+// How an operator reads its argument text: which leading pieces name tables, and what follows.
+enum class ArgumentForm {
+  kTwoTables,          // "A,B"
+  kTableAndColumns,    // "T,c1,c2,..."
+  kTableAndName,       // "T,N(c1,...)"
+  kTableAndCondition,  // "T,condition", cut at the first "," only
+};
+
+struct OperatorInfo {
+  std::string_view keyword;
+  ArgumentForm form;
+  // Both tables must have as many columns (a warning otherwise): set operators.
+  bool sameColumns;
+  // How the trace writes the operator between its two tables ("" for one table).
+  std::string_view traceSign;
+  // Runs the call and returns the name of its result table. Throws EvaluationError.
+  std::string (*run)(CallContext& context, std::string arguments);
+};
+
+// Every operator, in the order the help text lists them.
+std::span<const OperatorInfo> operatorTable();
+
+// The entry whose keyword is `keyword` (exact case), or null.
+const OperatorInfo* findOperator(std::string_view keyword);
+
+// The names of the tables a call reads, as the operator finds them in its argument text.
+std::vector<std::string> sourceTableNames(const OperatorInfo& info, std::string_view arguments);
+
+}  // namespace relalg
