@@ -30,10 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   addTable(catalog, "E(a int)", {});
   std::string_view query(reinterpret_cast<const char*>(data), size);
   try {
-    std::string result =
-        evaluateQuery(query, [&](std::string_view keyword, std::string args, bool outermost) {
-          return runOperator(catalog, keyword, std::move(args), outermost);
-        });
+    std::string result = runQuery(catalog, query, AfterQuery::kResultOnly);
     if (Table* table = catalog.findLatestTable(result)) table->rows.ordered();
   } catch (const EvaluationError&) {
   }

@@ -87,7 +87,7 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
 
   std::string resultName;
   try {
-    resultName = runQuery(catalog, query, tuning().releasableListBytes, AfterQuery::kResultOnly,
+    resultName = runQuery(catalog, query, AfterQuery::kResultOnly,
                           checks.watch(catalog, query));
   } catch (const EvaluationError& error) {
     report.queryError(error.what(), query, error.position);

@@ -5,8 +5,7 @@
 // their result; the rows they produce never depend on it.
 #pragma once
 
-#include <algorithm>
-#include <vector>
+#include <functional>
 
 #include "catalog/table_catalog.h"
 
@@ -14,16 +13,13 @@ namespace relalg {
 
 struct CallContext {
   TableCatalog& catalog;
-  // The tables that something after this call may read (a later call, or the output's look-up of
-  // the result's name); null when that is not known, and every table then counts as read later.
-  const std::vector<const Table*>* readLater = nullptr;
+  // Whether something after this call may read a table (a later call, or the output's look-up of
+  // the result's name); empty when that is not known, and every table then counts as read later.
+  std::function<bool(const Table&)> readLater;
   // True when nothing but the output reads the result.
   bool resultOnlyShown = false;
 
-  bool isReadLater(const Table& table) const {
-    return readLater == nullptr ||
-           std::find(readLater->begin(), readLater->end(), &table) != readLater->end();
-  }
+  bool isReadLater(const Table& table) const { return !readLater || readLater(table); }
 };
 
 }  // namespace relalg

@@ -1,32 +1,45 @@
 #include "query/operator_dispatch.h"
 
 #include "base/evaluation_error.h"
+#include "base/tuning.h"
 #include "operators/operator_table.h"
-#include "query/list_release.h"
 #include "query/query_evaluator.h"
+#include "query/query_plan.h"
 
 namespace relalg {
 
-std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments,
-                        bool outermost, AfterQuery after) {
+namespace {
+
+std::string runCall(CallContext& context, std::string_view keyword, std::string arguments) {
   const OperatorInfo* info = findOperator(keyword);
   if (info == nullptr) throw EvaluationError("unknown operator \"" + std::string(keyword) + "\"");
-  static const std::vector<const Table*> nothing;
-  CallContext context{catalog, outermost && after == AfterQuery::kResultOnly ? &nothing : nullptr,
-                      outermost};
   return info->run(context, std::move(arguments));
 }
 
-std::string runQuery(TableCatalog& catalog, std::string_view query, std::size_t releasableListBytes,
-                     AfterQuery after, const QueryWatch* watch) {
-  ListReleaser releaser(catalog, query, releasableListBytes);
+}  // namespace
+
+std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments) {
+  CallContext context{catalog, {}, false};
+  return runCall(context, keyword, std::move(arguments));
+}
+
+std::string runQuery(TableCatalog& catalog, std::string_view query, AfterQuery after,
+                     const QueryWatch* watch) {
+  QueryPlan plan(catalog, query, after == AfterQuery::kResultOnly);
+  std::size_t next = 0;
   return evaluateQuery(
       query,
-      [&](std::string_view keyword, std::string arguments, bool outermost) {
-        return runOperator(catalog, keyword, std::move(arguments), outermost, after);
-      },
-      [&](std::size_t position, std::string_view pending) {
-        releaser.afterOperator(position, pending);
+      [&](std::string_view keyword, std::string arguments) {
+        std::size_t index = next++;
+        CallContext context{
+            catalog, [&plan, index](const Table& table) { return plan.readAfter(table, index); },
+            plan.resultOnlyShown(index)};
+        std::string result = runCall(context, keyword, std::move(arguments));
+        // A list costs as much memory as its table's lines, and the table makes it again from
+        // them if it must: once nothing reads the table, a large list is only memory.
+        for (Table* table : plan.lastReadBy(index))
+          if (table->rows.lineBytes() >= tuning().releasableListBytes) table->rows.releaseList();
+        return result;
       },
       watch);
 }

@@ -1,4 +1,4 @@
-// Runs the operator that a query keyword names, over the tables of a catalog; and a whole query.
+// Runs a query's operator calls over the tables of a catalog, or one call alone.
 #pragma once
 
 #include <cstddef>
@@ -10,21 +10,19 @@
 
 namespace relalg {
 
-// What is read after a query: the catalog's tables (another query over the same catalog may
-// follow), or only the query's result (a run that shows the result and ends). Only then may the
-// query's outermost call take over what the tables it reads hold.
+// What reads the catalog after the query: its tables (another query over the same catalog may
+// follow), or only the output's look-up of the query's result (a run that shows it and ends).
 enum class AfterQuery { kTablesReadAgain, kResultOnly };
 
-// `outermost` as in OperatorRunner (query_evaluator.h).
-std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments,
-                        bool outermost = false, AfterQuery after = AfterQuery::kTablesReadAgain);
+// Runs one call of the operator `keyword` as if every table were read again after it.
+std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments);
 
-// Evaluates the query (see query_evaluator.h) with the six operators over the catalog's tables
-// and returns the text it leaves, normally the result table's name. Input tables holding at
-// least `releasableListBytes` of lines give their sorted lists back once the rest of the query no
-// longer names them (see list_release.h). `watch`, when given, hears of every call (see
-// query_watch.h).
-std::string runQuery(TableCatalog& catalog, std::string_view query, std::size_t releasableListBytes,
+// Evaluates the query (see query_evaluator.h) over the catalog's tables and returns the text it
+// leaves, normally the result table's name. The query is planned first (see query_plan.h): each
+// call learns which tables anything after it reads, and once a call has read an input table for
+// the last time, the table's sorted list, when large, is given back. `watch`, when given, hears
+// of every call (see query_watch.h).
+std::string runQuery(TableCatalog& catalog, std::string_view query,
                      AfterQuery after = AfterQuery::kTablesReadAgain,
                      const QueryWatch* watch = nullptr);
 

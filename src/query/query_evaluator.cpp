@@ -42,7 +42,7 @@ bool isOperatorName(std::string_view token) {
 }
 
 std::string evaluateQuery(std::string_view query, const OperatorRunner& runOperator,
-                          const OperatorObserver& afterOperator, const QueryWatch* watch) {
+                          const QueryWatch* watch) {
   std::string buffer;
   std::size_t tokenStart = 0;  // the current token is buffer[tokenStart, end)
   std::vector<OpenCall> calls;
@@ -92,16 +92,14 @@ std::string evaluateQuery(std::string_view query, const OperatorRunner& runOpera
         std::string result;
         OperatorCall seen{call.keyword, {}, call.keywordPosition, at};
         try {
-          // Trailing spaces, or text before the call, would become part of the result's name.
-          bool outermost = calls.empty() && call.start == 0 && at + 1 == query.size();
           if (watch) {
             std::string argumentsSeen = arguments;
             seen.arguments = argumentsSeen;
             if (watch->beforeCall) watch->beforeCall(seen);
-            result = runOperator(call.keyword, std::move(arguments), outermost);
+            result = runOperator(call.keyword, std::move(arguments));
             if (watch->afterCall) watch->afterCall(seen, result);
           } else {
-            result = runOperator(call.keyword, std::move(arguments), outermost);
+            result = runOperator(call.keyword, std::move(arguments));
           }
         } catch (EvaluationError& error) {
           if (error.position == EvaluationError::kNoPosition) error.position = call.keywordPosition;
@@ -110,7 +108,6 @@ std::string evaluateQuery(std::string_view query, const OperatorRunner& runOpera
         }
         buffer.resize(call.start);
         buffer += result;
-        if (afterOperator) afterOperator(at, buffer);
       }
       tokenStart = call.start;
     } else {

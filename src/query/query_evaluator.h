@@ -17,27 +17,17 @@
 
 namespace relalg {
 
-// Runs one operator: its keyword and its argument text in, its result table's name out.
-// `outermost` tells that no call is open around this one and the query holds nothing before it
-// (but leading spaces) or after it: its result's name is the query's result, used for nothing
-// but being shown, and the tables it reads are read for the last time by operators (the output
-// may still show one of them when it shares the result's name). Throws EvaluationError to stop the
-// evaluation.
-using OperatorRunner =
-    std::function<std::string(std::string_view keyword, std::string arguments, bool outermost)>;
+// Runs one operator: its keyword and its argument text in, its result table's name out. Throws
+// EvaluationError to stop the evaluation.
+using OperatorRunner = std::function<std::string(std::string_view keyword, std::string arguments)>;
 
 bool isOperatorName(std::string_view token);
-
-// Called after each operator call with the position of its ")" in the query and the text of the
-// calls still open, which holds the call's result name.
-using OperatorObserver = std::function<void(std::size_t position, std::string_view pending)>;
 
 // Returns the text left in the current token at the end: normally the name of the table the
 // outermost call produced. Throws EvaluationError for a ")" with no open call, and passes on the
 // errors of the operators, placed at the failing call's keyword. `watch`, when given, hears of
 // every call (see query_watch.h).
 std::string evaluateQuery(std::string_view query, const OperatorRunner& runOperator,
-                          const OperatorObserver& afterOperator = {},
                           const QueryWatch* watch = nullptr);
 
 }  // namespace relalg

@@ -62,7 +62,7 @@ void QueryTranslator::addStep(const Table* table, SqlRelation relation, std::str
 
 TranslatedQuery QueryTranslator::translate(std::string_view query) {
   std::string resultName =
-      evaluateQuery(query, [this](std::string_view keyword, std::string arguments, bool) {
+      evaluateQuery(query, [this](std::string_view keyword, std::string arguments) {
         return runCall(keyword, std::move(arguments));
       });
   Table* result = tables_.findLatestTable(resultName);

@@ -559,7 +559,7 @@ RelalgResult evaluateInProcess(const std::vector<InputTable>& tables, const std:
   }
   try {
     // Every input table gives its sorted list back as soon as the query no longer names it.
-    result.name = runQuery(catalog, query, 0);
+    result.name = runQuery(catalog, query);
   } catch (const EvaluationError& error) {
     result.error = error.what();
     return result;

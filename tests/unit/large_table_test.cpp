@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/evaluation_error.h"
+#include "base/tuning.h"
 #include "catalog/table_catalog.h"
-#include "query/list_release.h"
 #include "query/operator_dispatch.h"
 
 using namespace relalg;
@@ -82,8 +82,21 @@ class LargeTableTest : public testing::Test {
     return rows;
   }
 
+  // Runs the query with lists released from `releaseFrom` bytes of lines on; returns the name it
+  // leaves.
+  std::string runNamed(const std::string& query, std::size_t releaseFrom) {
+    Tuning saved = tuning();
+    Tuning releasing = saved;
+    releasing.releasableListBytes = releaseFrom;
+    setTuning(releasing);
+    std::string name = runQuery(catalog, query);
+    setTuning(saved);
+    return name;
+  }
+
+  // The same, and the result's rows in order.
   std::vector<std::string> run(const std::string& query, std::size_t releaseFrom = 0) {
-    std::string name = runQuery(catalog, query, releaseFrom);
+    std::string name = runNamed(query, releaseFrom);
     std::vector<std::string> rows;
     catalog.findLatestTable(name)->rows.forEachOrderedRow(
         [&](std::string_view text) { rows.emplace_back(text); });
@@ -249,7 +262,7 @@ TEST_F(LargeTableTest, UnionGathersTextsOnlyOfTablesWhoseLinesNothingHolds) {
   std::vector<std::string> r = bigRows(6), s = bigRows(7);
   addTablesInOneBuffer({{"R(a text,b text,c text)", r}, {"S(a text,b text,c text)", s}});
 
-  std::string name = runQuery(catalog, "union(select(R,LT(b,3)),union(R,S))", 1u << 30);
+  std::string name = runNamed("union(select(R,LT(b,3)),union(R,S))", 1u << 30);
   std::set<std::string> unionOfAll(r.begin(), r.end());
   unionOfAll.insert(s.begin(), s.end());
   std::vector<std::string> rows;
@@ -287,7 +300,7 @@ TEST_F(LargeTableTest, MinusGathersItsFirstSideOnlyWhenNothingHoldsItsLines) {
     if (row.substr(row.find(',') + 1, 1) < "3") selected.insert(row);
 
   // The select's result points into R's lines, so the minus must leave them where they are.
-  std::string name = runQuery(catalog, "minus(R,select(R,LT(b,3)))", 1u << 30);
+  std::string name = runNamed("minus(R,select(R,LT(b,3)))", 1u << 30);
   std::set<std::string> expected;
   for (const std::string& row : rSet)
     if (!selected.count(row)) expected.insert(row);
@@ -296,7 +309,7 @@ TEST_F(LargeTableTest, MinusGathersItsFirstSideOnlyWhenNothingHoldsItsLines) {
   EXPECT_EQ(rowsOf("tabl_1"), sorted(selected));
 
   // Nothing holds S's lines: its texts move to a copy in row order, and the result reads them.
-  name = runQuery(catalog, "minus(S,R)", 1u << 30);
+  name = runNamed("minus(S,R)", 1u << 30);
   expected.clear();
   for (const std::string& row : sSet)
     if (!rSet.count(row)) expected.insert(row);
@@ -422,7 +435,7 @@ TEST_F(LargeTableTest, TextsAreNotGatheredOnceTheListWasHandedOut) {
   addLines("R(a text,b text,c text)", r);
   addLines("S(a text,b text,c text)", s);
   addLines("Y(y text)", {"1"});
-  std::string first = runQuery(catalog, "union(product(R,Y),select(R,LT(b,3)))", 0);
+  std::string first = runNamed("union(product(R,Y),select(R,LT(b,3)))", 0);
   ASSERT_EQ(first, "tabl_3");
   std::set<std::string> selected;
   for (const std::string& row : r)
@@ -453,35 +466,15 @@ TEST_F(LargeTableTest, ErrorsNameTheFirstFailingRowInRowOrder) {
             "select: row \"k9\" of table \"tabl_6\" has no value for column \"c\"");
 }
 
-TEST_F(LargeTableTest, ListsAreReleasedOnceTheQueryNoLongerNamesTheTable) {
+TEST_F(LargeTableTest, ListsAreReleasedOnceNoLaterCallReadsTheTable) {
   Table& r = addLines("R(a text)", {"x", "y"});
-  Table& s = addLines("S(a text)", {"y", "z"});
-  auto listBoth = [&] {
-    r.rows.ordered();
-    s.rows.ordered();
-  };
-  // Positions are those of a ")" in the query.
-  const std::string query = "union(minus(R,S),select( R,OR(EQ(a,SS),true)))";
-  ListReleaser releaser(catalog, query, 0);
-  listBoth();
-  releaser.afterOperator(query.find(')'), "union(tabl_1");
-  // R is named again later (leading spaces do not count); S is not: "SS" is no mention of it.
+  addLines("S(a text)", {"y", "z"});
+  // B of a minus is listed; tables below the size limit keep their lists.
+  run("minus(S,R)", 1000);
   EXPECT_TRUE(r.rows.canReleaseList());
-  EXPECT_FALSE(s.rows.canReleaseList());
-  releaser.afterOperator(query.size() - 1, "");
+  run("minus(S,R)");
   EXPECT_FALSE(r.rows.canReleaseList());
-
-  // A name waiting in the text of an open call keeps the list.
-  listBoth();
-  releaser.afterOperator(query.size() - 1, "union(S,tabl_2");
-  EXPECT_TRUE(s.rows.canReleaseList());
-  EXPECT_FALSE(r.rows.canReleaseList());
-
-  // Tables below the size limit are not watched.
-  ListReleaser sparing(catalog, query, 1000);
-  listBoth();
-  sparing.afterOperator(query.size() - 1, "");
-  EXPECT_TRUE(r.rows.canReleaseList());
+  EXPECT_FALSE(r.rows.isOrdered());
 }
 
 TEST_F(LargeTableTest, ReleasedListsComeBackTheSame) {

@@ -29,13 +29,11 @@ void PrintTo(const Call& call, std::ostream* out) {
 // named.
 class RecordingOperators {
  public:
-  std::string operator()(std::string_view keyword, std::string arguments, bool outermost) {
+  std::string operator()(std::string_view keyword, std::string arguments) {
     calls.push_back({std::string(keyword), std::move(arguments)});
-    outermostCalls.push_back(outermost);
     return "tabl_" + std::to_string(calls.size());
   }
   std::vector<Call> calls;
-  std::vector<bool> outermostCalls;
 };
 
 struct ScanCase {
@@ -131,28 +129,6 @@ TEST(QueryScanTest, DeepNestingIsRebuiltWhole) {
   EXPECT_TRUE(operators.calls.empty());
 }
 
-// A call is outermost when no call, operator or not, is open around it and the query holds
-// nothing before it but spaces and nothing after it: a later call could read the same tables
-// again, and text around the call becomes part of the result's name.
-TEST(QueryScanTest, TellsWhichCallsAreOutermost) {
-  struct Case {
-    std::string query;
-    std::vector<bool> outermost;
-  };
-  for (const Case& c : std::vector<Case>{{"project(select(R,EQ(a,5)),a)", {false, true}},
-                                         {"union(R,S)", {true}},
-                                         {"f(union(R,S))", {false}},
-                                         {"union(R,S),minus(union(R,S),T)", {false, false, false}},
-                                         {"  minus(R,S)", {true}},
-                                         {"minus(R,S)  ", {false}},
-                                         {"minus(R,S) x", {false}},
-                                         {"minus(union(R,S),union(S,T))", {false, false, true}}}) {
-    RecordingOperators operators;
-    evaluateQuery(c.query, std::ref(operators));
-    EXPECT_EQ(operators.outermostCalls, c.outermost) << c.query;
-  }
-}
-
 struct StrayCloseCase {
   std::string query;
   std::size_t position;          // of the ")" that closes nothing
@@ -190,7 +166,7 @@ TEST(OperatorErrorTest, IsPlacedAtTheKeywordOfTheFailingCall) {
                                          {"  union(R,S)", 2},
                                          {"product(R, union(S,T))", 11},
                                          {"f(x,union(S,T))", 4}}) {
-    auto failingUnion = [](std::string_view keyword, std::string, bool) -> std::string {
+    auto failingUnion = [](std::string_view keyword, std::string) -> std::string {
       if (keyword == "union") throw EvaluationError("union failed");
       return "tabl_1";
     };
@@ -205,7 +181,7 @@ TEST(OperatorErrorTest, IsPlacedAtTheKeywordOfTheFailingCall) {
 }
 
 TEST(OperatorErrorTest, KeepsAPositionTheOperatorGave) {
-  auto failing = [](std::string_view, std::string, bool) -> std::string {
+  auto failing = [](std::string_view, std::string) -> std::string {
     throw EvaluationError("placed", 7);
   };
   try {
@@ -246,7 +222,7 @@ TEST_P(QueryWatchTest, HearsEveryCallInScanOrder) {
     events.push_back("unclosed " + std::string(name) + "@" + std::to_string(at));
   };
   RecordingOperators operators;
-  evaluateQuery(c.query, std::ref(operators), {}, &watch);
+  evaluateQuery(c.query, std::ref(operators), &watch);
   EXPECT_EQ(events, c.events);
 }
 
@@ -279,7 +255,7 @@ TEST(QueryWatchTest, MayChangeTheErrorThatLeavesTheScan) {
   watch.explainError = [](EvaluationError& error) {
     error = EvaluationError(std::string("explained: ") + error.what(), error.position + 1);
   };
-  auto failingUnion = [](std::string_view, std::string, bool) -> std::string {
+  auto failingUnion = [](std::string_view, std::string) -> std::string {
     throw EvaluationError("union failed");
   };
   for (const auto& [query, message, position] :
@@ -287,7 +263,7 @@ TEST(QueryWatchTest, MayChangeTheErrorThatLeavesTheScan) {
            {"x,union(R,S)", "explained: union failed", 3},
            {"R)", "explained: \")\" closes no open call", 2}}) {
     try {
-      evaluateQuery(query, failingUnion, {}, &watch);
+      evaluateQuery(query, failingUnion, &watch);
       ADD_FAILURE() << query << ": no error";
     } catch (const EvaluationError& error) {
       EXPECT_EQ(error.what(), message);

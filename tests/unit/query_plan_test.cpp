@@ -1,0 +1,112 @@
+// The plan of a query: which call reads each input table last, what later calls and the output
+// may still read, and which call's result is only shown. A wrong "not read later" would let an
+// operator take rows over that something still reads, so every uncertain case must count as
+// read.
+#include "query/query_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catalog/table_catalog.h"
+
+using namespace relalg;
+
+namespace {
+
+class QueryPlanTest : public testing::Test {
+ protected:
+  QueryPlanTest() {
+    for (const char* schema : {"R(a int)", "S(a int)", "T(a int)", "tabl_3(a int)"})
+      catalog.addTable(Table::fromSchemaLine(schema));
+  }
+  const Table& table(const char* name) { return *catalog.findTable(name); }
+
+  // The names of the input tables that each call reads last, one text per call.
+  std::vector<std::string> lastReaders(const QueryPlan& plan) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < plan.calls().size(); ++i) {
+      std::string names;
+      for (const Table* t : plan.lastReadBy(i)) names += t->name + " ";
+      out.push_back(names);
+    }
+    return out;
+  }
+
+  TableCatalog catalog;
+};
+
+TEST_F(QueryPlanTest, FindsTheLastReaderOfEachTable) {
+  struct Case {
+    std::string query;
+    std::vector<std::string> lastReaders;
+  };
+  for (const Case& c : std::vector<Case>{
+           // S is last read by the minus; R again by the select, leading spaces or not; "SS" is
+           // no mention of S.
+           {"union(minus(R,S),select( R,OR(EQ(a,SS),true)))", {"S ", "R ", ""}},
+           {"product(R,R)", {"R "}},
+           // Read by the output's look-up: the query's text names R.
+           {"select(R,true),R", {""}},
+           // An input table named like a derived table may be what the output shows.
+           {"minus(tabl_3,R)", {"R "}},
+           // A renamed table may be read under its new name by anything later.
+           {"minus(rename(R,Q(b)),S)", {"", "S "}},
+           // A result's name joined to other text may name any table: every table is read
+           // there (but the one the output may show).
+           {"union(project(R,a)x,S)", {"", "R S T "}},
+           {"minus(R,S) ", {""}},
+           // Spelled stand-ins and calls named after results make the plan give up.
+           {"union(R,\x01"
+            "0\x02)",
+            {}},
+           {"minus(R,S)union(S,T)", {""}},
+       }) {
+    QueryPlan plan(catalog, c.query, true);
+    EXPECT_EQ(lastReaders(plan), c.lastReaders) << c.query;
+  }
+}
+
+TEST_F(QueryPlanTest, TellsWhatIsReadAfterACall) {
+  QueryPlan plan(catalog, "union(minus(R,S),minus(R,T))", true);
+  ASSERT_EQ(plan.calls().size(), 3u);
+  EXPECT_TRUE(plan.readAfter(table("R"), 0));
+  EXPECT_FALSE(plan.readAfter(table("S"), 0));
+  EXPECT_FALSE(plan.readAfter(table("R"), 1));
+  EXPECT_EQ(plan.calls()[2].inner, (std::vector<std::size_t>{0, 1}));
+  // Tables the query makes count as read later.
+  Table& made = catalog.addTable(Table::fromSchemaLine("tabl_1(a int)"));
+  EXPECT_TRUE(plan.readAfter(made, 2));
+
+  // When the catalog is read again after the query, everything is read later, but each table's
+  // last reader among the calls is still known.
+  QueryPlan again(catalog, "union(minus(R,S),minus(R,T))", false);
+  EXPECT_TRUE(again.readAfter(table("S"), 2));
+  EXPECT_EQ(lastReaders(again), (std::vector<std::string>{"S ", "R T ", ""}));
+}
+
+// Only the last call's result is only shown, and only when the query's text comes down to its
+// name: text around it becomes part of the name the output looks up.
+TEST_F(QueryPlanTest, TellsWhichResultIsOnlyShown) {
+  struct Case {
+    std::string query;
+    std::vector<bool> onlyShown;
+  };
+  for (const Case& c : std::vector<Case>{{"project(select(R,EQ(a,5)),a)", {false, true}},
+                                         {"union(R,S)", {true}},
+                                         {"f(union(R,S))", {false}},
+                                         {"union(R,S),minus(union(R,S),T)", {false, false, true}},
+                                         {"  minus(R,S)", {true}},
+                                         {"minus(R,S)  ", {false}},
+                                         {"minus(R,S) x", {false}},
+                                         {"minus(union(R,S),union(S,T))", {false, false, true}}}) {
+    QueryPlan plan(catalog, c.query, true);
+    std::vector<bool> onlyShown;
+    for (std::size_t i = 0; i < plan.calls().size(); ++i)
+      onlyShown.push_back(plan.resultOnlyShown(i));
+    EXPECT_EQ(onlyShown, c.onlyShown) << c.query;
+  }
+}
+
+}  // namespace
