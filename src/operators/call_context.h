@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "catalog/table_catalog.h"
 
@@ -20,6 +21,13 @@ struct CallContext {
   bool resultOnlyShown = false;
 
   bool isReadLater(const Table& table) const { return !readLater || readLater(table); }
+
+  // True when the call that makes the result `resultName` may take over what `source` holds:
+  // nothing after the call reads the source, and the output, which shows the first table of the
+  // result's name, cannot show it either. The one check before rows are taken over in place.
+  bool mayTakeOver(const Table& source, std::string_view resultName) const {
+    return !isReadLater(source) && catalog.findTable(resultName) == nullptr;
+  }
 };
 
 }  // namespace relalg

@@ -41,40 +41,4 @@ inline void prefetchAhead(const RowVector& rows, std::size_t i) {
   prefetchAhead(rows.data(), rows.size(), i);
 }
 
-// Fetches the row texts of a list ahead of a position that moves forward by any steps: every
-// entry up to a fixed distance beyond it, each once.
-class PrefetchCursor {
- public:
-  explicit PrefetchCursor(const RowVector& rows, std::size_t from = 0) : rows_(rows), next_(from) {}
-  void upTo(std::size_t position) {
-    std::size_t end = std::min(rows_.size(), position + kRowPrefetchDistance);
-    for (; next_ < end; ++next_) prefetchRowText(rows_[next_].row);
-  }
-
- private:
-  const RowVector& rows_;
-  std::size_t next_;
-};
-
-// Entries [begin, end) of a sorted list in order, for a merge or a walk (a LineSide reads rows
-// from lines instead): the texts lie all over memory, so they are fetched ahead of the
-// comparisons.
-class ListSide {
- public:
-  ListSide(const RowVector& rows, std::size_t begin, std::size_t end)
-      : rows_(rows.data()), at_(begin), end_(end) {}
-  explicit ListSide(const RowVector& rows) : ListSide(rows, 0, rows.size()) {}
-  bool more() const { return at_ != end_; }
-  const RowEntry& entry() const { return rows_[at_]; }
-  void next() {
-    prefetchAhead(rows_, end_, at_);
-    ++at_;
-  }
-
- private:
-  const RowEntry* rows_;
-  std::size_t at_;
-  std::size_t end_;
-};
-
 }  // namespace relalg

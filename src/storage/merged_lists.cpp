@@ -34,7 +34,7 @@ MergedLists::MergedLists(const RowVector& first, const RowVector& second)
       sizes_{first.size(), second.size()},
       takesSecond_((first.size() + second.size() + 63) / 64, 0),
       passesSecond_(takesSecond_.size(), 0) {
-  mergeSides(ListSide(first), ListSide(second));
+  mergeSides(ListCursor(first), ListCursor(second));
 }
 
 MergedLists::MergedLists(LineBlock first, std::size_t firstRows, LineBlock second,
@@ -45,7 +45,7 @@ MergedLists::MergedLists(LineBlock first, std::size_t firstRows, LineBlock secon
       passesSecond_(takesSecond_.size(), 0),
       fromLines_(true),
       lines_{first, second} {
-  mergeSides(LineSide({first}), LineSide({second}));
+  mergeSides(LineCursor({first}), LineCursor({second}));
 }
 
 }  // namespace relalg

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "row/row_list.h"
-#include "storage/line_side.h"
+#include "storage/row_cursor.h"
 
 namespace relalg {
 
@@ -95,8 +95,8 @@ class MergedLists {
 
   template <typename Visit>
   void forEachOfLines(const std::uint64_t* kept, Visit&& visit) const {
-    LineSide first({lines_[0]});
-    LineSide second({lines_[1]});
+    LineCursor first({lines_[0]});
+    LineCursor second({lines_[1]});
     for (std::size_t word = 0, base = 0; base < size_; ++word, base += 64) {
       std::uint64_t takesSecond = takesSecond_[word];
       std::uint64_t passesSecond = passesSecond_[word];

@@ -40,8 +40,8 @@
 #include "row/row.h"
 #include "row/row_list.h"
 #include "row/row_values.h"
-#include "storage/line_side.h"
 #include "storage/merged_lists.h"
+#include "storage/row_cursor.h"
 
 namespace relalg {
 
@@ -78,7 +78,7 @@ class RowSlice {
     }
     if (lines_ != nullptr) {
       std::size_t i = 0;
-      for (LineSide side(*lines_); side.more(); side.next(), ++i)
+      for (LineCursor side(*lines_); side.more(); side.next(), ++i)
         if (bits_ == nullptr || (bits_[i / 64] >> (i % 64) & 1) != 0) visit(i, side.entry());
       return;
     }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/line_side.h"
+#include "storage/row_cursor.h"
 
 using namespace relalg;
 

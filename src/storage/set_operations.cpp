@@ -1,0 +1,288 @@
+#include "storage/set_operations.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "base/side_by_side.h"
+#include "base/tuning.h"
+#include "memory/large_allocator.h"
+#include "row/line_scan.h"
+#include "sort/first_byte_sort.h"
+#include "storage/merge_walk.h"
+#include "storage/row_cursor.h"
+
+namespace relalg {
+
+namespace {
+
+// Walks A's regions, sorted by first byte (see first_byte_sort.h), against B sorted the same way
+// a few regions at a time: region k of A only meets region k of B, and two threads each walk the
+// next region B has sorted. The kept lines of a region of A go to the same place in `room` as the
+// region has in A's lines, which start at `aText`; when `room` is A's own text, each line moves
+// down within its own region. Returns false, doing nothing, when B cannot be sorted that way.
+bool walkRegions(const std::vector<LineBlock>& aLines, const RowSet& b, Membership keep,
+                 const char* aText, char* room, std::vector<LineBlock>& kept, std::size_t& count) {
+  std::vector<LineBlock> regions(kFirstByteRegions);
+  std::array<std::size_t, kFirstByteRegions> counts{};
+  bool walked = b.visitLinesByFirstByte([&](std::size_t region, LineBlock bLines) {
+    char* out = room + (aLines[region].first - aText);
+    char* end = copyKeptLines(LineCursor({aLines[region]}), LineCursor({bLines}), keep, out,
+                              counts[region]);
+    regions[region] = LineBlock(out, end);
+  });
+  if (!walked) return false;
+  std::erase_if(regions, [](const LineBlock& block) { return block.first == block.second; });
+  kept = std::move(regions);
+  for (std::size_t regionCount : counts) count += regionCount;
+  return true;
+}
+
+// Sets the bit in `kept` of every entry that `a` lists and `keep` keeps, and returns how many.
+// bFrom(from) gives B's rows from the first one not before *from, or all of them for null.
+template <typename BFrom>
+std::size_t keepListed(const RowSet& a, BFrom&& bFrom, Membership keep, RowBits& kept) {
+  ListedRows listed = a.listed();
+  if (listed.bits == nullptr && listed.merge == nullptr && listed.lines == nullptr &&
+      twoThreadsFor(listed.size, tuning().twoThreadRows)) {
+    // The texts of B that ties read lie all over memory, and the pass mostly waits for them: a
+    // long list of A is cut in two at a whole word of `kept`, and the second half is walked on
+    // a second thread from where its first entry falls in B.
+    std::size_t half = listed.size / 2 / 64 * 64;
+    auto range = [&listed](std::size_t begin, std::size_t end) {
+      return [&listed, begin, end](auto&& visit) {
+        for (std::size_t i = begin; i < end; ++i) {
+          prefetchAhead(listed.list, end, i);
+          visit(i, listed.list[i]);
+        }
+      };
+    };
+    std::size_t firstCount = 0, secondCount = 0;
+    runSideBySide([&] { firstCount = keepEntries(range(0, half), bFrom(nullptr), keep, kept); },
+                  [&] {
+                    secondCount = keepEntries(range(half, listed.size), bFrom(&listed.list[half]),
+                                              keep, kept);
+                  });
+    return firstCount + secondCount;
+  }
+  return keepEntries([&a](auto&& visit) { a.forEachListed(visit); }, bFrom(nullptr), keep, kept);
+}
+
+// Merges side a, given as its first `aHalf` rows (aFirst) and the rest (aSecond, whose first row
+// is aMiddle), with b on two threads: aSecond, with the rows of b from the first one not below
+// aMiddle, goes into the list's far part and is moved down behind the first part's entries.
+// Returns the end of the merged entries.
+template <typename CursorA, typename CursorB>
+RowEntry* mergeInTwo(CursorA aFirst, CursorA aSecond, std::size_t aHalf, const RowEntry& aMiddle,
+                     const CursorB& b, RowEntry* out) {
+  std::size_t bHalf = CursorB(b).seek(aMiddle);
+  auto bParts = b.cut(aMiddle);
+  RowEntry* secondStart = out + aHalf + bHalf;
+  RowEntry* firstEnd = nullptr;
+  RowEntry* secondEnd = nullptr;
+  runSideBySide(
+      [&] { firstEnd = mergeInto(std::move(aFirst), std::move(bParts.first), out); },
+      [&] { secondEnd = mergeInto(std::move(aSecond), std::move(bParts.second), secondStart); });
+  RowEntry* end = std::move(secondStart, secondEnd, firstEnd);
+  // The pages the second part left behind hold nothing now.
+  discardPages(reinterpret_cast<const char*>(end), reinterpret_cast<const char*>(secondEnd));
+  return end;
+}
+
+}  // namespace
+
+void filterRows(RowSet& a, RowSet& bRows, Membership keep, bool mayTakeA, RowSet& result) {
+  // Both sides in row order: one merge pass keeps the rows of A that B lacks.
+  //
+  // An input table A gathers its texts in row order without keeping a list (a large one sorts
+  // them by first byte, see first_byte_sort.h): the walk reads A straight from its gathered lines
+  // and copies the lines it keeps, in order, into the result's own blocks of lines, which later
+  // passes read in order and which are written out a block at a time. A makes its list again,
+  // without a sort, if it is listed later. When nothing reads A after this call and its texts
+  // were gathered just now, so that nothing else points into them, the kept lines move down
+  // within A's own lines instead and the result takes A's buffer over: the result then costs no
+  // fresh memory at all.
+  //
+  // When A was sorted by first byte and B is a large input table too, B is sorted the same way a
+  // few regions at a time, each region walked against A's as soon as it is sorted: all texts are
+  // read in order, and B's copy takes a quarter of its size. Otherwise B is listed (after A gave
+  // its list back, so that B's list takes the memory just freed instead of fresh memory, which
+  // on a large table costs far more to touch) and its texts are read only where its keys tie
+  // with A's.
+  //
+  // Any other A keeps its list, and the result is a view of what A lists (its list, or the list
+  // or merge that A itself views), a bit per entry.
+  RowSet::GatheredRows gathered;
+  bool gatheredNow = false;
+  if (&a != &bRows && !a.isOrdered()) {
+    bool hadOwnText = a.hasOwnText();
+    gathered = a.gatherLinesInOrder();
+    gatheredNow = !hadOwnText && a.hasOwnText();
+  }
+  const std::vector<LineBlock>& aLines = gathered.lines;
+  if (!aLines.empty()) {
+    // Where the kept lines go: each at the same place in `text` as in A's lines, which start at
+    // `aText`. When A's texts may hold the result, they move down within them.
+    const char* aText = aLines.front().first;
+    LargeBuffer text;
+    if (mayTakeA && gatheredNow) {
+      text = a.takeOwnText();
+    } else {
+      // Room for all of A's lines, touched only as far as lines are kept (see
+      // large_allocator.h).
+      text.reset(static_cast<char*>(allocateLarge(aLines.back().second - aText)));
+    }
+    auto roomFor = [&](const LineBlock& lines) { return text.get() + (lines.first - aText); };
+    std::vector<LineBlock> kept;
+    std::size_t count = 0;
+    if (gathered.byFirstByte && walkRegions(aLines, bRows, keep, aText, text.get(), kept, count)) {
+      result.assignOwnLines(std::move(text), std::move(kept), count);
+      return;
+    }
+    const RowVector& b = bRows.ordered();
+    // Gathered on two threads, A holds the second half of its rows in its second block: each
+    // block is walked on a thread of its own, into its own part of the room.
+    if (gathered.halves && twoThreadsFor(gathered.rows, tuning().twoThreadRows)) {
+      std::size_t secondStart = static_cast<std::size_t>(
+          std::lower_bound(b.begin(), b.end(), RowEntry(aLines[1].first), entryLess) - b.begin());
+      char* firstEnd = nullptr;
+      char* secondEnd = nullptr;
+      std::size_t secondCount = 0;
+      runSideBySide(
+          [&] {
+            firstEnd = copyKeptLines(LineCursor({aLines[0]}), ListCursor(b), keep,
+                                     roomFor(aLines[0]), count);
+          },
+          [&] {
+            secondEnd = copyKeptLines(LineCursor({aLines[1]}), ListCursor(b, secondStart, b.size()),
+                                      keep, roomFor(aLines[1]), secondCount);
+          });
+      count += secondCount;
+      kept = {LineBlock(roomFor(aLines[0]), firstEnd), LineBlock(roomFor(aLines[1]), secondEnd)};
+    } else {
+      // In A's own buffer, too, every line is written at or below where it was read: the second
+      // block lies after the first.
+      char* end = copyKeptLines(LineCursor(aLines), ListCursor(b), keep, text.get(), count);
+      kept = {LineBlock(text.get(), end)};
+    }
+    result.assignOwnLines(std::move(text), std::move(kept), count);
+    return;
+  }
+
+  // B is read straight from its lines when it holds its rows as lines in row order (its own,
+  // or those a view of such a set keeps); any other B is listed. When B is A, listing B makes
+  // A's list.
+  ListedRows bListed = bRows.isOrdered() ? bRows.listed() : ListedRows{nullptr, 0, nullptr};
+  bool bFromLines = bListed.lines != nullptr && bListed.merge == nullptr;
+  const RowVector* bList = bFromLines ? nullptr : &bRows.ordered();
+  if (!a.isOrdered()) a.ordered(RowTexts::kGatherInOrder);
+  RowBits kept((a.listed().size + 63) / 64, 0);
+  std::size_t count = 0;
+  if (bFromLines) {
+    count = keepListed(
+        a, [&](const RowEntry* from) { return KeptLineCursor(*bListed.lines, bListed.bits, from); },
+        keep, kept);
+  } else {
+    const RowVector& b = *bList;
+    count = keepListed(
+        a,
+        [&](const RowEntry* from) {
+          std::size_t start =
+              from == nullptr
+                  ? 0
+                  : static_cast<std::size_t>(
+                        std::lower_bound(b.begin(), b.end(), *from, entryLess) - b.begin());
+          return ListCursor(b, start, b.size());
+        },
+        keep, kept);
+  }
+  result.assignView(a, std::move(kept), count);
+}
+
+void mergeRows(RowSet& first, RowSet& second, bool onlyShown, RowSet& result) {
+  // Both sides in row order, merged. The result keeps every row of both sides and is visited in
+  // order at least once more, so input tables gather their texts in row order: that costs one
+  // pass over each, and the passes to come read memory in order.
+  if (onlyShown) {
+    // Large input tables are sorted by first byte and merged from their sorted lines; any other
+    // side is listed, its texts gathered.
+    for (RowSet* side : {&first, &second}) {
+      if (&first == &second || !side->sortLinesByFirstByte().byFirstByte)
+        side->ordered(RowTexts::kGatherInOrder);
+    }
+    result.assignMerge(first, second);
+    return;
+  }
+  // A first side that is a large input table is sorted by first byte without a list (see
+  // RowSet::sortLinesByFirstByte) and merged from its sorted lines. Any other first side is
+  // listed with its texts gathered; a large one is merged from its gathered lines, and its list
+  // is given back before the second side is listed. Either way the second side's list, if it
+  // needs one, and then the merged list, take memory just freed instead of fresh memory, which on
+  // a large table costs far more to touch. The set makes its list again, without a sort, if it is
+  // listed later.
+  RowSet::GatheredRows gathered;
+  if (&first != &second) gathered = first.sortLinesByFirstByte();
+  const RowVector* aList = nullptr;
+  std::size_t aSize = 0;
+  RowEntry aMiddle = RowEntry();
+  if (gathered.byFirstByte) {
+    aSize = gathered.rows;
+    aMiddle = RowEntry(gathered.middle);
+    // The sorted lines lie in one stretch: its halves.
+    gathered.lines = {LineBlock(gathered.lines.front().first, gathered.middle),
+                      LineBlock(gathered.middle, gathered.lines.back().second)};
+    gathered.halves = true;
+  } else {
+    {
+      const RowVector& a = first.ordered(RowTexts::kGatherInOrder);
+      aSize = a.size();
+      if (aSize > 0) aMiddle = a[aSize / 2];
+    }
+    // From here on the first side is read either from its gathered lines, its list given back,
+    // or from its list, which it then keeps: never from a list it no longer holds.
+    if (&first != &second && aSize >= tuning().twoThreadRows)
+      gathered = first.releaseListKeepingLines();
+    if (gathered.lines.empty()) aList = &first.ordered();
+  }
+  std::size_t aHalf = aSize / 2;
+  std::vector<LineBlock>& aLines = gathered.lines;
+  // The list is sized for both sides, left unwritten (see large_allocator.h), and cut to what
+  // the merge wrote.
+  RowVector merged;
+  RowEntry* end = nullptr;
+  auto mergeWith = [&](const auto& b, std::size_t bSize) {
+    merged = RowVector(aSize + bSize);
+    bool twoThreads = aSize > 0 && twoThreadsFor(merged.size(), tuning().twoThreadRows);
+    if (aList == nullptr) {
+      if (twoThreads && gathered.halves) {
+        end = mergeInTwo(LineCursor({aLines[0]}), LineCursor({aLines[1]}), aHalf, aMiddle, b,
+                         merged.data());
+      } else {
+        end = mergeInto(LineCursor(std::move(aLines)), b, merged.data());
+      }
+    } else if (twoThreads) {
+      // Writing a long list into fresh memory and comparing on the way is shared by two threads.
+      end = mergeInTwo(ListCursor(*aList, 0, aHalf), ListCursor(*aList, aHalf, aSize), aHalf,
+                       aMiddle, b, merged.data());
+    } else {
+      end = mergeInto(ListCursor(*aList), b, merged.data());
+    }
+  };
+  // A second side that is a large input table is sorted by first byte too, and merged from its
+  // sorted lines: it never needs a list, and later operators read it from those lines.
+  RowSet::GatheredRows secondLines;
+  if (&first != &second) secondLines = second.sortLinesByFirstByte();
+  if (secondLines.byFirstByte) {
+    mergeWith(
+        LineCursor({LineBlock(secondLines.lines.front().first, secondLines.lines.back().second)}),
+        secondLines.rows);
+  } else {
+    const RowVector& list = second.ordered(RowTexts::kGatherInOrder);
+    mergeWith(ListCursor(list), list.size());
+  }
+  merged.resize(static_cast<std::size_t>(end - merged.data()));
+  result.assignOrdered(std::move(merged));
+}
+
+}  // namespace relalg
