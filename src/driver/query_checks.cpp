@@ -381,14 +381,10 @@ void QueryChecks::visitSample(const Table& table,
   // A table in row order: the first rows of its list or of its lines, read in place (the call
   // about to run reads them too). Rows kept by bits or merged are not tried.
   if (!table.rows.isOrdered()) return;
-  ListedRows listed = table.rows.listed();
-  if (listed.merge != nullptr || listed.bits != nullptr) return;
-  if (listed.lines != nullptr) {
-    for (const auto& [begin, end] : *listed.lines) visitLines(begin, end, limit, visit);
-    return;
-  }
-  for (std::size_t i = 0; i < listed.size && limit > 0; ++i, --limit)
-    if (visit(rowText(listed.list[i].row))) return;
+  SetCursor row = table.rows.cursor();
+  if (row.keepsByBits()) return;
+  for (; row.more() && limit > 0; row.next(), --limit)
+    if (visit(rowText(row.entry().row))) return;
 }
 
 void QueryChecks::checkOrderings(const Table& source,

@@ -11,6 +11,7 @@
 
 #include "base/tuning.h"
 #include "memory/large_allocator.h"
+#include "storage/row_output.h"
 
 namespace relalg {
 
@@ -138,37 +139,33 @@ void writeTable(Table& table, std::string_view name, OutputBuffer& out) {
     out.append(table.types[i]);
   }
   out.append(")\n");
-  // A large input table sorted by first byte is written from its sorted lines, read in order,
-  // instead of from a list whose texts lie all over memory.
-  table.rows.sortLinesByFirstByte();
-  table.rows.makeOrdered();
-  ListedRows listed = table.rows.listed();
-  if (listed.bits == nullptr && listed.merge == nullptr && listed.lines == nullptr &&
-      twoThreadsFor(listed.size, tuning().printerTwoThreadRows)) {
-    appendRowsOnTwoThreads(listed.list, listed.size, out);
-    return;
-  }
-  if (listed.lines != nullptr && listed.bits == nullptr) {
-    // Rows held as lines in row order are written a block at a time.
-    for (const auto& [begin, end] : *listed.lines)
-      out.append(std::string_view(begin, static_cast<std::size_t>(end - begin)));
-    return;
-  }
-  table.rows.forEachOrderedRow([&out](std::string_view text) {
-    out.append({text.data(), text.size() + 1});
-  });
+  readForOutput(
+      table.rows,
+      [&out](const RowEntry* list, std::size_t size) {
+        if (twoThreadsFor(size, tuning().printerTwoThreadRows)) {
+          appendRowsOnTwoThreads(list, size, out);
+        } else {
+          appendRows(list, 0, size, size, out);
+        }
+      },
+      [&out](const char* begin, const char* end) {
+        out.append(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+      },
+      [&out](std::string_view text) {
+        out.append({text.data(), text.size() + 1});
+      });
 }
 
 }  // namespace
 
-bool printTable(const TableCatalog& catalog, std::string_view name, OutputBuffer& out) {
+bool printTable(TableCatalog& catalog, std::string_view name, OutputBuffer& out) {
   Table* table = catalog.findLatestTable(name);
   if (table == nullptr) return false;
   writeTable(*table, name, out);
   return true;
 }
 
-bool printTableFileForm(const TableCatalog& catalog, std::string_view name, OutputBuffer& out) {
+bool printTableFileForm(TableCatalog& catalog, std::string_view name, OutputBuffer& out) {
   Table* table = catalog.findTable(name);
   if (table == nullptr) return false;
   writeTable(*table, name, out);

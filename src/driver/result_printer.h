@@ -9,9 +9,9 @@
 namespace relalg {
 
 // The console form: the table created last under `name`. Returns false when none exists.
-bool printTable(const TableCatalog& catalog, std::string_view name, OutputBuffer& out);
+bool printTable(TableCatalog& catalog, std::string_view name, OutputBuffer& out);
 
 // The file form: the table created first under `name`. Returns false when none exists.
-bool printTableFileForm(const TableCatalog& catalog, std::string_view name, OutputBuffer& out);
+bool printTableFileForm(TableCatalog& catalog, std::string_view name, OutputBuffer& out);
 
 }  // namespace relalg

@@ -15,6 +15,7 @@
 #include "driver/result_printer.h"
 #include "driver/run_checks.h"
 #include "query/operator_dispatch.h"
+#include "storage/row_output.h"
 
 namespace relalg {
 
@@ -87,8 +88,7 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
 
   std::string resultName;
   try {
-    resultName = runQuery(catalog, query, AfterQuery::kResultOnly,
-                          checks.watch(catalog, query));
+    resultName = runQuery(catalog, query, AfterQuery::kResultOnly, checks.watch(catalog, query));
   } catch (const EvaluationError& error) {
     report.queryError(error.what(), query, error.position);
     return;
@@ -113,7 +113,7 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
     bool oneTable = shown == catalog.findTable(resultName);
     std::size_t capacity = tuning().outputBufferBytes;
     std::size_t room = std::min(inputBytes / tuning().keptResultShare, tuning().largestKeptResult);
-    if (oneTable && room > capacity && shown->rows.estimatedTextBytes() / 2 * 3 <= room)
+    if (oneTable && room > capacity && estimatedTextBytes(shown->rows) / 2 * 3 <= room)
       capacity = room;
     std::optional<OutputBuffer> console(std::in_place, stdoutFd, capacity);
     printTable(catalog, resultName, *console);

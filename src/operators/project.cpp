@@ -219,8 +219,7 @@ std::string project(CallContext& context, std::string arguments) {
   std::size_t count = 0;
   std::vector<LineBlock> blocks = lines.finish(count);
   if (inRuns) {
-    // The arena holds the texts: the set owns no buffer of them.
-    result.rows.assignOwnLines(LargeBuffer(), std::move(blocks), count);
+    result.rows.assignOrderedLines(std::move(blocks), count);
   } else {
     for (const auto& [begin, end] : blocks) result.rows.insertLines(begin, end);
   }

@@ -1,12 +1,11 @@
 #include "operators/select.h"
 
-#include <cstdint>
-#include <vector>
+#include <string>
 
 #include "base/evaluation_error.h"
 #include "condition/condition_evaluator.h"
 #include "operators/derived_table.h"
-#include "row/row_values.h"
+#include "storage/row_filter.h"
 
 namespace relalg {
 
@@ -59,40 +58,8 @@ std::string select(CallContext& context, std::string arguments) {
 
   ConditionProgram program(source, condition);
   RowJudge judge(program);
-  std::size_t valueCount = program.valueCount();
-  if (source.rows.isOrdered() && !source.rows.canReleaseList()) {
-    // The result of a source in row order is a view of it: a bit per row of what the source
-    // lists. (A source that may give its list back, an input table, gets a list instead, so
-    // that a view does not keep the larger list alive.)
-    RowBits bits((source.rows.listed().size + 63) / 64, 0);
-    std::size_t count = 0;
-    std::vector<std::string_view> values(valueCount);
-    source.rows.forEachListed([&](std::size_t index, const RowEntry& entry) {
-      std::string_view text = rowText(entry.row);
-      if (judge(text, values.data(), cutRowValues(text, valueCount, values.data()))) {
-        bits[index / 64] |= std::uint64_t{1} << (index % 64);
-        ++count;
-      }
-    });
-    judge.throwIfFailed();
-    result.rows.assignView(source.rows, std::move(bits), count);
-  } else {
-    // The rows that pass make a list: in order when the source is listed, else sorted only
-    // when listed.
-    bool inOrder = source.rows.isOrdered();
-    RowVector kept;
-    kept.reserve(source.rows.sizeBound());
-    source.rows.forEachRowWithValues(
-        valueCount, [&](std::string_view text, const std::string_view* values, std::size_t found) {
-          if (judge(text, values, found)) kept.emplace_back(text.data());
-        });
-    judge.throwIfFailed();
-    if (inOrder) {
-      result.rows.assignOrdered(std::move(kept));
-    } else {
-      result.rows.assignUnordered(std::move(kept));
-    }
-  }
+  keepRowsWhere(source.rows, program.valueCount(), judge, result.rows);
+  judge.throwIfFailed();
   catalog.addTable(std::move(result));
   return name;
 }

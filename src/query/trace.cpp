@@ -66,15 +66,16 @@ void CallTrace::afterCall(const OperatorCall& call, std::string_view result) {
   for (std::size_t i = 0; i < made->columns.size(); ++i)
     text += (i > 0 ? "," : "") + made->columns[i] + " " + made->types[i];
   text += ")\n";
-  const RowVector& list = made->rows.ordered();
-  std::size_t shown = std::min(list.size(), kShownRows);
-  for (std::size_t i = 0; i < shown; ++i) {
-    text += rowText(list[i].row);
+  made->rows.makeOrdered();
+  std::size_t count = made->rows.size();
+  std::size_t shown = 0;
+  for (SetCursor row = made->rows.cursor(); row.more() && shown < kShownRows; row.next(), ++shown) {
+    text += rowText(row.entry().row);
     text += '\n';
   }
-  if (list.size() > shown)
-    text += "... " + groupedCount(list.size() - shown) + " more " +
-            (list.size() - shown == 1 ? "row" : "rows") + "\n";
+  if (count > shown)
+    text += "... " + groupedCount(count - shown) + " more " +
+            (count - shown == 1 ? "row" : "rows") + "\n";
   out_ << text;
 }
 

@@ -75,6 +75,13 @@ class MergedLists {
     }
   }
 
+  // Whether position p of the merge takes the second side's next row; and whether it takes the
+  // first side's next row while passing over an equal one of the second.
+  bool takesSecond(std::size_t p) const { return (takesSecond_[p / 64] >> (p % 64) & 1) != 0; }
+  bool passesSecond(std::size_t p) const { return (passesSecond_[p / 64] >> (p % 64) & 1) != 0; }
+  // The lines of side 0 or 1, when the sides are lines.
+  LineBlock lineBlock(std::size_t side) const { return lines_[side]; }
+
   // Whether the sides are lines, and if so, the bytes of both.
   bool fromLines() const { return fromLines_; }
   std::size_t lineBytes() const {

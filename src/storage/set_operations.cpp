@@ -12,6 +12,7 @@
 #include "sort/first_byte_sort.h"
 #include "storage/merge_walk.h"
 #include "storage/row_cursor.h"
+#include "storage/row_forms.h"
 
 namespace relalg {
 
@@ -22,7 +23,7 @@ namespace {
 // next region B has sorted. The kept lines of a region of A go to the same place in `room` as the
 // region has in A's lines, which start at `aText`; when `room` is A's own text, each line moves
 // down within its own region. Returns false, doing nothing, when B cannot be sorted that way.
-bool walkRegions(const std::vector<LineBlock>& aLines, const RowSet& b, Membership keep,
+bool walkRegions(const std::vector<LineBlock>& aLines, const RowSetForms& b, Membership keep,
                  const char* aText, char* room, std::vector<LineBlock>& kept, std::size_t& count) {
   std::vector<LineBlock> regions(kFirstByteRegions);
   std::array<std::size_t, kFirstByteRegions> counts{};
@@ -42,7 +43,7 @@ bool walkRegions(const std::vector<LineBlock>& aLines, const RowSet& b, Membersh
 // Sets the bit in `kept` of every entry that `a` lists and `keep` keeps, and returns how many.
 // bFrom(from) gives B's rows from the first one not before *from, or all of them for null.
 template <typename BFrom>
-std::size_t keepListed(const RowSet& a, BFrom&& bFrom, Membership keep, RowBits& kept) {
+std::size_t keepListed(const RowSetForms& a, BFrom&& bFrom, Membership keep, RowBits& kept) {
   ListedRows listed = a.listed();
   if (listed.bits == nullptr && listed.merge == nullptr && listed.lines == nullptr &&
       twoThreadsFor(listed.size, tuning().twoThreadRows)) {
@@ -92,7 +93,8 @@ RowEntry* mergeInTwo(CursorA aFirst, CursorA aSecond, std::size_t aHalf, const R
 
 }  // namespace
 
-void filterRows(RowSet& a, RowSet& bRows, Membership keep, bool mayTakeA, RowSet& result) {
+void filterRows(RowSet& aSet, RowSet& bSet, Membership keep, bool mayTakeA, RowSet& resultSet) {
+  RowSetForms a(aSet), bRows(bSet), result(resultSet);
   // Both sides in row order: one merge pass keeps the rows of A that B lacks.
   //
   // An input table A gathers its texts in row order without keeping a list (a large one sorts
@@ -113,9 +115,9 @@ void filterRows(RowSet& a, RowSet& bRows, Membership keep, bool mayTakeA, RowSet
   //
   // Any other A keeps its list, and the result is a view of what A lists (its list, or the list
   // or merge that A itself views), a bit per entry.
-  RowSet::GatheredRows gathered;
+  RowSetForms::GatheredRows gathered;
   bool gatheredNow = false;
-  if (&a != &bRows && !a.isOrdered()) {
+  if (!a.same(bRows) && !a.isOrdered()) {
     bool hadOwnText = a.hasOwnText();
     gathered = a.gatherLinesInOrder();
     gatheredNow = !hadOwnText && a.hasOwnText();
@@ -197,21 +199,22 @@ void filterRows(RowSet& a, RowSet& bRows, Membership keep, bool mayTakeA, RowSet
         },
         keep, kept);
   }
-  result.assignView(a, std::move(kept), count);
+  result.assignView(aSet, std::move(kept), count);
 }
 
-void mergeRows(RowSet& first, RowSet& second, bool onlyShown, RowSet& result) {
+void mergeRows(RowSet& firstSet, RowSet& secondSet, bool onlyShown, RowSet& resultSet) {
+  RowSetForms first(firstSet), second(secondSet), result(resultSet);
   // Both sides in row order, merged. The result keeps every row of both sides and is visited in
   // order at least once more, so input tables gather their texts in row order: that costs one
   // pass over each, and the passes to come read memory in order.
   if (onlyShown) {
     // Large input tables are sorted by first byte and merged from their sorted lines; any other
     // side is listed, its texts gathered.
-    for (RowSet* side : {&first, &second}) {
-      if (&first == &second || !side->sortLinesByFirstByte().byFirstByte)
+    for (RowSetForms* side : {&first, &second}) {
+      if (first.same(second) || !side->sortLinesByFirstByte().byFirstByte)
         side->ordered(RowTexts::kGatherInOrder);
     }
-    result.assignMerge(first, second);
+    result.assignMerge(firstSet, secondSet);
     return;
   }
   // A first side that is a large input table is sorted by first byte without a list (see
@@ -221,8 +224,8 @@ void mergeRows(RowSet& first, RowSet& second, bool onlyShown, RowSet& result) {
   // needs one, and then the merged list, take memory just freed instead of fresh memory, which on
   // a large table costs far more to touch. The set makes its list again, without a sort, if it is
   // listed later.
-  RowSet::GatheredRows gathered;
-  if (&first != &second) gathered = first.sortLinesByFirstByte();
+  RowSetForms::GatheredRows gathered;
+  if (!first.same(second)) gathered = first.sortLinesByFirstByte();
   const RowVector* aList = nullptr;
   std::size_t aSize = 0;
   RowEntry aMiddle = RowEntry();
@@ -241,7 +244,7 @@ void mergeRows(RowSet& first, RowSet& second, bool onlyShown, RowSet& result) {
     }
     // From here on the first side is read either from its gathered lines, its list given back,
     // or from its list, which it then keeps: never from a list it no longer holds.
-    if (&first != &second && aSize >= tuning().twoThreadRows)
+    if (!first.same(second) && aSize >= tuning().twoThreadRows)
       gathered = first.releaseListKeepingLines();
     if (gathered.lines.empty()) aList = &first.ordered();
   }
@@ -271,8 +274,8 @@ void mergeRows(RowSet& first, RowSet& second, bool onlyShown, RowSet& result) {
   };
   // A second side that is a large input table is sorted by first byte too, and merged from its
   // sorted lines: it never needs a list, and later operators read it from those lines.
-  RowSet::GatheredRows secondLines;
-  if (&first != &second) secondLines = second.sortLinesByFirstByte();
+  RowSetForms::GatheredRows secondLines;
+  if (!first.same(second)) secondLines = second.sortLinesByFirstByte();
   if (secondLines.byFirstByte) {
     mergeWith(
         LineCursor({LineBlock(secondLines.lines.front().first, secondLines.lines.back().second)}),

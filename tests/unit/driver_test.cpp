@@ -70,7 +70,8 @@ std::string describe(Table& table) {
   for (std::size_t i = 0; i < table.columns.size(); ++i)
     text += (i > 0 ? "," : "") + table.columns[i] + " " + table.types[i];
   text += ")\n";
-  for (const RowEntry& entry : table.rows.ordered()) text += std::string(rowText(entry.row)) + "\n";
+  for (const RowEntry& entry : table.rows.sortedList())
+    text += std::string(rowText(entry.row)) + "\n";
   return text;
 }
 

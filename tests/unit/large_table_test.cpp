@@ -17,6 +17,13 @@ using namespace relalg;
 
 namespace {
 
+// Every row of the set once, in row order, read with the set's cursor.
+template <typename Visit>
+void forEachInOrder(RowSet& rows, Visit&& visit) {
+  rows.makeOrdered();
+  for (SetCursor row = rows.cursor(); row.more(); row.next()) visit(rowText(row.entry().row));
+}
+
 // Enough rows for the radix sort's large-range paths.
 constexpr int kRows = 300000;
 
@@ -72,7 +79,7 @@ class LargeTableTest : public testing::Test {
   // copy of its texts.
   // Lists the table (again, when it gave its list back) and tells where its texts lie.
   bool listsFromOneBuffer(const char* tableName) {
-    const RowVector& rows = catalog.findTable(tableName)->rows.ordered();
+    const RowVector& rows = catalog.findTable(tableName)->rows.sortedList();
     return !rows.empty() && rows[0].row >= oneBuffer_ && rows[0].row < oneBuffer_ + oneBufferSize_;
   }
 
@@ -98,8 +105,8 @@ class LargeTableTest : public testing::Test {
   std::vector<std::string> run(const std::string& query, std::size_t releaseFrom = 0) {
     std::string name = runNamed(query, releaseFrom);
     std::vector<std::string> rows;
-    catalog.findLatestTable(name)->rows.forEachOrderedRow(
-        [&](std::string_view text) { rows.emplace_back(text); });
+    forEachInOrder(catalog.findLatestTable(name)->rows,
+                   [&](std::string_view text) { rows.emplace_back(text); });
     return rows;
   }
 
@@ -266,15 +273,15 @@ TEST_F(LargeTableTest, UnionGathersTextsOnlyOfTablesWhoseLinesNothingHolds) {
   std::set<std::string> unionOfAll(r.begin(), r.end());
   unionOfAll.insert(s.begin(), s.end());
   std::vector<std::string> rows;
-  catalog.findLatestTable(name)->rows.forEachOrderedRow(
-      [&](std::string_view text) { rows.emplace_back(text); });
+  forEachInOrder(catalog.findLatestTable(name)->rows,
+                 [&](std::string_view text) { rows.emplace_back(text); });
   EXPECT_EQ(rows, sorted(unionOfAll));
   EXPECT_TRUE(listsFromOneBuffer("R"));
   EXPECT_FALSE(listsFromOneBuffer("S"));
   // The select's own result still reads R's lines.
   std::vector<std::string> selected;
-  catalog.findTable("tabl_1")->rows.forEachOrderedRow(
-      [&](std::string_view text) { selected.emplace_back(text); });
+  forEachInOrder(catalog.findTable("tabl_1")->rows,
+                 [&](std::string_view text) { selected.emplace_back(text); });
   std::set<std::string> selectedExpected;
   for (const std::string& row : r)
     if (row.substr(row.find(',') + 1, 1) < "3") selectedExpected.insert(row);
@@ -291,8 +298,8 @@ TEST_F(LargeTableTest, MinusGathersItsFirstSideOnlyWhenNothingHoldsItsLines) {
   addTablesInOneBuffer({{"R(a text,b text,c text)", r}, {"S(a text,b text,c text)", s}});
   auto rowsOf = [&](const std::string& name) {
     std::vector<std::string> rows;
-    catalog.findLatestTable(name)->rows.forEachOrderedRow(
-        [&](std::string_view text) { rows.emplace_back(text); });
+    forEachInOrder(catalog.findLatestTable(name)->rows,
+                   [&](std::string_view text) { rows.emplace_back(text); });
     return rows;
   };
   std::set<std::string> rSet(r.begin(), r.end()), sSet(s.begin(), s.end()), selected;

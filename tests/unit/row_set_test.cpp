@@ -13,15 +13,23 @@
 
 #include "memory/text_arena.h"
 #include "row/row.h"
+#include "storage/row_forms.h"
 
 using namespace relalg;
 
 namespace {
 
+// Every row of the set once, in row order, read with the set's cursor.
+template <typename Visit>
+void forEachInOrder(RowSet& rows, Visit&& visit) {
+  rows.makeOrdered();
+  for (SetCursor row = rows.cursor(); row.more(); row.next()) visit(rowText(row.entry().row));
+}
+
 // The listed rows of a set, as texts.
 std::vector<std::string> listed(RowSet& rows) {
   std::vector<std::string> texts;
-  for (const RowEntry& entry : rows.ordered()) texts.emplace_back(rowText(entry.row));
+  for (const RowEntry& entry : rows.sortedList()) texts.emplace_back(rowText(entry.row));
   return texts;
 }
 
@@ -209,7 +217,7 @@ TEST(RowSetTest, ViewsListTheRowsTheirBitsKeep) {
   }
   RowSet rows;
   rows.insertLines(lines.data(), lines.data() + lines.size());
-  rows.ordered();
+  rows.makeOrdered();
   EXPECT_TRUE(rows.canReleaseList());
   std::sort(texts.begin(), texts.end());
 
@@ -221,17 +229,17 @@ TEST(RowSetTest, ViewsListTheRowsTheirBitsKeep) {
     kept.push_back(texts[i]);
   }
   RowSet view;
-  view.assignView(rows, bits, kept.size());
+  RowSetForms(view).assignView(rows, bits, kept.size());
   EXPECT_FALSE(rows.canReleaseList());
   EXPECT_EQ(view.size(), kept.size());
   EXPECT_EQ(view.sizeBound(), kept.size());
   std::vector<std::string> visited;
-  view.forEachOrderedRow([&](std::string_view text) { visited.emplace_back(text); });
+  forEachInOrder(view, [&](std::string_view text) { visited.emplace_back(text); });
   EXPECT_EQ(visited, kept);
   EXPECT_EQ(listed(view), kept);
 
   RowSet empty;
-  empty.assignView(rows, RowBits(bits.size(), 0), 0);
+  RowSetForms(empty).assignView(rows, RowBits(bits.size(), 0), 0);
   EXPECT_TRUE(empty.empty());
   EXPECT_TRUE(listed(empty).empty());
 }
@@ -256,11 +264,11 @@ TEST(RowSetTest, MergesListEveryRowOfBothSetsOnce) {
   RowSet first, second;
   first.insertLines(firstLines.data(), firstLines.data() + firstLines.size());
   second.insertLines(secondLines.data(), secondLines.data() + secondLines.size());
-  first.ordered();
-  second.ordered();
+  first.makeOrdered();
+  second.makeOrdered();
 
   RowSet merge;
-  merge.assignMerge(first, second);
+  RowSetForms(merge).assignMerge(first, second);
   EXPECT_FALSE(first.canReleaseList());
   EXPECT_FALSE(second.canReleaseList());
   EXPECT_TRUE(merge.isOrdered());
@@ -268,24 +276,24 @@ TEST(RowSetTest, MergesListEveryRowOfBothSetsOnce) {
   EXPECT_EQ(merge.sizeBound(), expected.size());
   std::size_t textBytes = 0;
   for (const std::string& text : expected) textBytes += text.size() + 1;
-  EXPECT_NEAR(static_cast<double>(merge.estimatedTextBytes()), static_cast<double>(textBytes),
-              textBytes * 0.2);
+  EXPECT_NEAR(static_cast<double>(RowSetForms(merge).estimatedTextBytes()),
+              static_cast<double>(textBytes), textBytes * 0.2);
   std::vector<std::string> visited;
-  merge.forEachOrderedRow([&](std::string_view text) { visited.emplace_back(text); });
+  forEachInOrder(merge, [&](std::string_view text) { visited.emplace_back(text); });
   EXPECT_EQ(visited, expected);
 
   // Every other row of the merge, by position.
-  RowBits bits((merge.listed().size + 63) / 64, 0);
+  RowBits bits((RowSetForms(merge).listed().size + 63) / 64, 0);
   std::vector<std::string> kept;
   for (std::size_t i = 0; i < expected.size(); i += 2) {
     bits[i / 64] |= std::uint64_t{1} << (i % 64);
     kept.push_back(expected[i]);
   }
   RowSet view;
-  view.assignView(merge, bits, kept.size());
+  RowSetForms(view).assignView(merge, bits, kept.size());
   EXPECT_EQ(listed(merge), expected);  // the merge becomes a list of its own
   visited.clear();
-  view.forEachOrderedRow([&](std::string_view text) { visited.emplace_back(text); });
+  forEachInOrder(view, [&](std::string_view text) { visited.emplace_back(text); });
   EXPECT_EQ(visited, kept);
   EXPECT_EQ(listed(view), kept);
 }
