@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tuning.h"
 #include "memory/text_arena.h"
 #include "row/row.h"
 #include "storage/row_forms.h"
@@ -314,3 +315,91 @@ TEST(RowSetTest, SizeBoundCountsEveryLineOfItsBlocks) {
 }
 
 }  // namespace
+
+// The cursor reads every form a set can hold its rows in (a list, lines sorted by first byte, a
+// view by bits, a merge of lists or of lines, a view of a merge) in row order, and seek stops at
+// the first row not before the one sought, counting the rows it passed.
+TEST(SetCursorTest, ReadsEveryFormInOrderAndSeeks) {
+  setTuning(Tuning::everyFastPath());
+  std::string firstLines, secondLines;
+  std::vector<std::string> firstTexts, secondTexts;
+  for (int i = 0; i < 300; ++i) {
+    firstTexts.push_back(std::string(1, static_cast<char>('a' + i % 7)) +
+                         std::to_string(i * 13 % 97));
+    secondTexts.push_back(std::string(1, static_cast<char>('c' + i % 5)) +
+                          std::to_string(i * 7 % 89));
+    firstLines += firstTexts.back() + "\n";
+    secondLines += secondTexts.back() + "\n";
+  }
+  auto lines = [](RowSet& set, const std::string& text) {
+    set.insertLines(text.data(), text.data() + text.size());
+  };
+  std::vector<std::string> both = firstTexts;
+  both.insert(both.end(), secondTexts.begin(), secondTexts.end());
+
+  struct Form {
+    std::string name;
+    RowSet* set;
+    std::vector<std::string> expected;
+  };
+  RowSet list, sorted, view, listMerge, lineMerge, mergeView;
+  RowSet a1, b1, a2, b2;
+  lines(list, firstLines);
+  list.makeOrdered();
+  lines(sorted, firstLines);
+  ASSERT_TRUE(RowSetForms(sorted).sortLinesByFirstByte().byFirstByte);
+  std::vector<std::string> all = sortedUnique(firstTexts);
+  RowBits bits((all.size() + 63) / 64, 0);
+  std::vector<std::string> everyThird;
+  for (std::size_t i = 0; i < all.size(); i += 3) {
+    bits[i / 64] |= std::uint64_t{1} << (i % 64);
+    everyThird.push_back(all[i]);
+  }
+  RowSetForms(view).assignView(list, bits, everyThird.size());
+  lines(a1, firstLines);
+  lines(b1, secondLines);
+  a1.makeOrdered();
+  b1.makeOrdered();
+  RowSetForms(listMerge).assignMerge(a1, b1);
+  lines(a2, firstLines);
+  lines(b2, secondLines);
+  ASSERT_TRUE(RowSetForms(a2).sortLinesByFirstByte().byFirstByte);
+  ASSERT_TRUE(RowSetForms(b2).sortLinesByFirstByte().byFirstByte);
+  RowSetForms(lineMerge).assignMerge(a2, b2);
+  std::vector<std::string> merged = sortedUnique(both);
+  RowBits mergeBits((merged.size() + 63) / 64, 0);
+  std::vector<std::string> everyOther;
+  for (std::size_t i = 1; i < merged.size(); i += 2) {
+    mergeBits[i / 64] |= std::uint64_t{1} << (i % 64);
+    everyOther.push_back(merged[i]);
+  }
+  RowSetForms(mergeView).assignView(lineMerge, mergeBits, everyOther.size());
+  setTuning(Tuning{});
+
+  for (const Form& form : std::vector<Form>{{"list", &list, all},
+                                            {"sorted by first byte", &sorted, all},
+                                            {"view", &view, everyThird},
+                                            {"merge of lists", &listMerge, merged},
+                                            {"merge of lines", &lineMerge, merged},
+                                            {"view of a merge", &mergeView, everyOther}}) {
+    ASSERT_TRUE(form.set->isOrdered()) << form.name;
+    std::vector<std::string> read;
+    for (SetCursor row = form.set->cursor(); row.more(); row.next()) {
+      row.fetchAhead();
+      read.emplace_back(rowText(row.entry().row));
+    }
+    EXPECT_EQ(read, form.expected) << form.name;
+    for (const std::string& sought : {std::string("a"), std::string("c5"), std::string("d4"),
+                                      form.expected[form.expected.size() / 2], std::string("z")}) {
+      std::string line = sought + "\n";
+      SetCursor row = form.set->cursor();
+      std::size_t passed = row.seek(RowEntry(line.data()));
+      auto at = std::lower_bound(form.expected.begin(), form.expected.end(), sought);
+      EXPECT_EQ(passed, static_cast<std::size_t>(at - form.expected.begin()))
+          << form.name << " " << sought;
+      EXPECT_EQ(row.more(), at != form.expected.end()) << form.name << " " << sought;
+      if (row.more() && at != form.expected.end())
+        EXPECT_EQ(rowText(row.entry().row), *at) << form.name << " " << sought;
+    }
+  }
+}
