@@ -11,6 +11,10 @@ Tuning tuning_internal::inForce;
 Tuning Tuning::everyFastPath() {
   Tuning values;
   values.parallelSortRows = 2;
+  values.sortComparisonRange = 2;
+  values.sortComparisonRun = 2;
+  values.sortDeepestOffset = 16;
+  values.sortScratchEntries = 4;
   values.twoThreadRows = 2;
   values.firstByteSortBytes = 1;
   values.firstByteLargestShare = 1;

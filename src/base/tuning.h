@@ -13,6 +13,15 @@ namespace relalg {
 struct Tuning {
   // A list of this many rows or more is sorted on two threads (split by a sampled median key).
   std::size_t parallelSortRows = 65536;
+  // The radix sort of a list: ranges of up to sortComparisonRange entries are sorted by key with
+  // a comparison sort instead of a radix pass; runs of equal keys of up to sortComparisonRun
+  // entries are finished by comparing texts, longer ones go a level deeper; rows sharing more
+  // than sortDeepestOffset bytes are left to a comparison sort. A radix pass distributes a range
+  // through scratch space of at least sortScratchEntries entries when it fits, else in place.
+  std::size_t sortComparisonRange = 48;
+  std::size_t sortComparisonRun = 32;
+  std::size_t sortDeepestOffset = 1024;
+  std::size_t sortScratchEntries = 65536;
   // `minus` walks and `union` merges of this many rows or more run on two threads.
   std::size_t twoThreadRows = std::size_t{1} << 17;
   // Blocks of lines of this many bytes or more are sorted by first byte instead of as one list.

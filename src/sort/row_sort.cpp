@@ -31,17 +31,11 @@ namespace relalg {
 // sorted on one thread and its large runs, one level deeper, are split in turn.
 namespace {
 
-// Ranges up to this size are sorted by key with a comparison sort instead of a radix pass.
-constexpr std::size_t kSmallRange = 48;
-// Runs of equal keys up to this size are finished by comparing texts, longer ones go deeper.
-constexpr std::size_t kComparisonRun = 32;
-// Rows sharing this many bytes are left to a comparison sort, which bounds the recursion.
-constexpr std::size_t kDeepestOffset = 1024;
-// Scratch space for a radix pass, which distributes a range that fits it through it rather than
-// in place: at least this many entries, and for a long list one entry for every so many rows, so
-// that the ranges the first pass leaves (row texts seldom start with more than about 64 different
-// bytes) fit it; at most the largest size.
-constexpr std::size_t kScratchEntries = 65536;
+// The comparison sorts' ranges, the deepest offset and the least scratch space are thresholds of
+// tuning() (see tuning.h). Scratch space for a radix pass, which distributes a range that fits it
+// through it rather than in place: for a long list one entry for every so many rows, so that the
+// ranges the first pass leaves (row texts seldom start with more than about 64 different bytes)
+// fit it; at most the largest size.
 constexpr std::size_t kRowsPerScratchEntry = 32;
 constexpr std::size_t kLargestScratchEntries = std::size_t{1} << 20;
 // How many entries ahead of its work a loop fetches row texts.
@@ -83,7 +77,7 @@ void radixSortKeys(RowEntry* begin, RowEntry* end, int byte, Scratch scratch) {
   for (;;) {
     std::size_t size = static_cast<std::size_t>(end - begin);
     if (byte == 8 || size < 2) return;
-    if (size <= kSmallRange) {
+    if (size <= tuning().sortComparisonRange) {
       std::sort(begin, end, [](const RowEntry& a, const RowEntry& b) { return a.key < b.key; });
       return;
     }
@@ -143,7 +137,7 @@ RowEntry* finishByComparison(RowEntry* begin, RowEntry* end, std::size_t from, R
   };
   std::size_t size = static_cast<std::size_t>(end - begin);
   std::size_t kept = 1;
-  if (size <= kComparisonRun) {
+  if (size <= tuning().sortComparisonRun) {
     // Insertion sort that drops a row as soon as it meets its equal.
     for (std::size_t i = 1; i < size; ++i) {
       RowEntry entry = begin[i];
@@ -186,7 +180,7 @@ RowEntry* finishDeeper(RowEntry* begin, RowEntry* end, Level level, Scratch scra
   std::size_t zeroStart =
       key == 0 ? level.zeroStart : next - static_cast<std::size_t>(__builtin_ctzll(key) / 8);
   std::size_t scanFrom = std::max(zeroStart, level.offset);
-  if (next > kDeepestOffset) return finishByComparison(begin, end, level.offset, out);
+  if (next > tuning().sortDeepestOffset) return finishByComparison(begin, end, level.offset, out);
 
   Row shortRows[8] = {};  // by length - offset
   std::size_t size = static_cast<std::size_t>(end - begin);
@@ -246,7 +240,7 @@ RowEntry* sweep(RowEntry* begin, RowEntry* end, Level level, Scratch scratch,
     std::size_t runSize = runEnd - i;
     if (runSize == 1) {
       *out++ = begin[i];
-    } else if (runSize <= kComparisonRun) {
+    } else if (runSize <= tuning().sortComparisonRun) {
       // Compare past the window when no row can end inside it.
       std::size_t from = (begin[i].key & 0xff) != 0 ? level.offset + 8 : level.offset;
       out = finishByComparison(begin + i, begin + runEnd, from, out);
@@ -377,8 +371,8 @@ RowEntry* sortUnique(RowEntry* begin, RowEntry* end, Level level, Scratch scratc
 void sortUniqueRows(RowVector& rows) {
   if (rows.size() < 2) return;
   std::size_t scratchSize = std::min(
-      rows.size(),
-      std::clamp(rows.size() / kRowsPerScratchEntry, kScratchEntries, kLargestScratchEntries));
+      rows.size(), std::clamp(rows.size() / kRowsPerScratchEntry, tuning().sortScratchEntries,
+                              std::max(tuning().sortScratchEntries, kLargestScratchEntries)));
   bool twoThreads = twoThreadsFor(rows.size(), tuning().parallelSortRows);
   // Both threads' scratch space is allocated here, before any thread starts, and left unwritten
   // (see large_allocator.h): every entry is written before it is read.

@@ -323,11 +323,15 @@ TEST(SetCursorTest, ReadsEveryFormInOrderAndSeeks) {
   setTuning(Tuning::everyFastPath());
   std::string firstLines, secondLines;
   std::vector<std::string> firstTexts, secondTexts;
+  // Texts of a first byte and a number: many first bytes, so that both sides sort by first byte.
+  auto text = [](char first, int number) {
+    std::string made = std::to_string(number);
+    made.insert(made.begin(), first);
+    return made;
+  };
   for (int i = 0; i < 300; ++i) {
-    firstTexts.push_back(std::string(1, static_cast<char>('a' + i % 7)) +
-                         std::to_string(i * 13 % 97));
-    secondTexts.push_back(std::string(1, static_cast<char>('c' + i % 5)) +
-                          std::to_string(i * 7 % 89));
+    firstTexts.push_back(text(static_cast<char>('a' + i % 7), i * 13 % 97));
+    secondTexts.push_back(text(static_cast<char>('c' + i % 5), i * 7 % 89));
     firstLines += firstTexts.back() + "\n";
     secondLines += secondTexts.back() + "\n";
   }
@@ -398,8 +402,9 @@ TEST(SetCursorTest, ReadsEveryFormInOrderAndSeeks) {
       EXPECT_EQ(passed, static_cast<std::size_t>(at - form.expected.begin()))
           << form.name << " " << sought;
       EXPECT_EQ(row.more(), at != form.expected.end()) << form.name << " " << sought;
-      if (row.more() && at != form.expected.end())
+      if (row.more() && at != form.expected.end()) {
         EXPECT_EQ(rowText(row.entry().row), *at) << form.name << " " << sought;
+      }
     }
   }
 }
