@@ -52,8 +52,7 @@ class RowSetForms {
   bool visitLinesByFirstByte(const std::function<void(std::size_t, LineBlock)>& visit) const {
     return set_.visitLinesByFirstByte(visit);
   }
-  bool hasOwnText() const { return set_.hasOwnText(); }
-  LargeBuffer takeOwnText() { return set_.takeOwnText(); }
+  LargeBuffer takeFreshText(const GatheredRows& gathered) { return set_.takeFreshText(gathered); }
   std::size_t estimatedTextBytes() { return set_.estimatedTextBytes(); }
 
  private:

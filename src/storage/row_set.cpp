@@ -344,13 +344,18 @@ RowSet::GatheredRows RowSet::sortLinesByFirstByte() {
 }
 
 RowSet::GatheredRows RowSet::gatherLinesInOrder() {
+  bool hadOwnText = ownText_ != nullptr;
   GatheredRows gathered = sortLinesByFirstByte();
-  if (gathered.byFirstByte) return gathered;
-  ordered(RowTexts::kGatherInOrder);
-  return releaseListKeepingLines();
+  if (!gathered.byFirstByte) {
+    ordered(RowTexts::kGatherInOrder);
+    gathered = releaseListKeepingLines();
+  }
+  gathered.fresh = !hadOwnText && ownText_ != nullptr && !gathered.lines.empty();
+  return gathered;
 }
 
-LargeBuffer RowSet::takeOwnText() {
+LargeBuffer RowSet::takeFreshText(const GatheredRows& gathered) {
+  if (!gathered.fresh || pinned_) return LargeBuffer();
   LargeBuffer text = std::move(ownText_);
   clear();
   return text;

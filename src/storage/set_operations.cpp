@@ -116,21 +116,15 @@ void filterRows(RowSet& aSet, RowSet& bSet, Membership keep, bool mayTakeA, RowS
   // Any other A keeps its list, and the result is a view of what A lists (its list, or the list
   // or merge that A itself views), a bit per entry.
   RowSetForms::GatheredRows gathered;
-  bool gatheredNow = false;
-  if (!a.same(bRows) && !a.isOrdered()) {
-    bool hadOwnText = a.hasOwnText();
-    gathered = a.gatherLinesInOrder();
-    gatheredNow = !hadOwnText && a.hasOwnText();
-  }
+  if (!a.same(bRows) && !a.isOrdered()) gathered = a.gatherLinesInOrder();
   const std::vector<LineBlock>& aLines = gathered.lines;
   if (!aLines.empty()) {
     // Where the kept lines go: each at the same place in `text` as in A's lines, which start at
     // `aText`. When A's texts may hold the result, they move down within them.
     const char* aText = aLines.front().first;
     LargeBuffer text;
-    if (mayTakeA && gatheredNow) {
-      text = a.takeOwnText();
-    } else {
+    if (mayTakeA) text = a.takeFreshText(gathered);
+    if (text == nullptr) {
       // Room for all of A's lines, touched only as far as lines are kept (see
       // large_allocator.h).
       text.reset(static_cast<char*>(allocateLarge(aLines.back().second - aText)));
