@@ -105,9 +105,10 @@ TEST(InputGenerator, IsDeterministicAndReachesTheCornersOfTheLanguage) {
   auto has = [](const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
   };
-  std::vector<std::string> callNames = {"select(", "project(", "union(", "minus(", "product(",
-                                        "rename(", "EQ(",      "NEQ(",   "LT(",    "LTE(",
-                                        "GT(",     "GTE(",     "AND(",   "OR(",    "NOT("};
+  std::vector<std::string> callNames = {"select(",  "project(", "union(",  "minus(", "intersect(",
+                                        "product(", "join(",    "rename(", "EQ(",    "NEQ(",
+                                        "LT(",      "LTE(",     "GT(",     "GTE(",   "AND(",
+                                        "OR(",      "NOT("};
   std::vector<int> callSeen(callNames.size());
   int crlf = 0, noFinalFeed = 0, blankRun = 0, derivedLikeInput = 0, highBytes = 0, nulBytes = 0,
       ran = 0, failed = 0;
