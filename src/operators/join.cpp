@@ -54,8 +54,9 @@ class KeyReader {
         values_(needed_) {}
 
   // Fills key[0..width) and returns true, or returns false for a row that lacks one of them.
-  bool read(Row row, std::string_view* key) {
-    if (cutRowValues(rowText(row), needed_, values_.data()) < needed_) return false;
+  bool read(Row row, std::string_view* key) { return read(rowText(row), key); }
+  bool read(std::string_view row, std::string_view* key) {
+    if (cutRowValues(row, needed_, values_.data()) < needed_) return false;
     for (std::size_t k = 0; k < positions_.size(); ++k) key[k] = values_[positions_[k]];
     return true;
   }
@@ -85,59 +86,88 @@ std::uint64_t hashKey(const std::string_view* key, std::size_t width) {
   return hash;
 }
 
-// The distinct keys of one side, each a group numbered from 0 in the order first met: an open
-// addressing table over the keys' hashes. The keys' values stay views into the row texts.
+// The distinct keys of the side that `reader` reads, each a group numbered from 0 in the order
+// first met: an open addressing table over the keys' hashes, which keeps for each group the row
+// it was first met in.
 class KeyGroups {
  public:
-  KeyGroups(std::size_t width, std::size_t mostKeys)
-      : width_(width), slots_(std::bit_ceil(2 * mostKeys + 2), 0) {}
-
-  // The group of the key; a new one when `add` and the key is new, else kNoGroup.
-  Group find(const std::string_view* key, bool add) {
-    std::uint64_t hash = hashKey(key, width_);
-    std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-      Group stored = slots_[slot];
-      if (stored == 0) break;
-      Group group = stored - 1;
-      if (hashes_[group] == hash && std::equal(key, key + width_, keys_.begin() + group * width_))
-        return group;
-    }
-    if (!add) return kNoGroup;
-    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-      if (slots_[slot] != 0) continue;
-      Group group = static_cast<Group>(hashes_.size());
-      slots_[slot] = group + 1;
-      hashes_.push_back(hash);
-      keys_.insert(keys_.end(), key, key + width_);
-      return group;
-    }
+  KeyGroups(KeyReader& reader, std::size_t width, std::size_t mostKeys)
+      : reader_(reader), slots_(std::bit_ceil(2 * mostKeys + 2), 0), scratch_(width) {
+    firstRows_.reserve(mostKeys);
   }
 
-  std::size_t size() const { return hashes_.size(); }
+  // Fetches the slot where a key of this hash is first looked for.
+  void prefetch(std::uint64_t hash) const {
+    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
+
+  // The group of the key; when the key is new, a new group first met in `row` when `add`, else
+  // kNoGroup.
+  Group find(const std::string_view* key, std::uint64_t hash, bool add, Row row) {
+    // A slot holds the high half of the hash beside the group plus one (0: a free slot), so
+    // that a look-up reads a group's row only when the halves agree.
+    constexpr std::uint64_t kLowHalf = 0xFFFFFFFF;
+    std::uint64_t tag = hash & ~kLowHalf;
+    std::size_t mask = slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    for (;; slot = (slot + 1) & mask) {
+      std::uint64_t stored = slots_[slot];
+      if (stored == 0) break;
+      if ((stored & ~kLowHalf) != tag) continue;
+      Group group = static_cast<Group>(stored & kLowHalf) - 1;
+      reader_.read(firstRows_[group], scratch_.data());
+      if (std::equal(scratch_.begin(), scratch_.end(), key)) return group;
+    }
+    if (!add) return kNoGroup;
+    Group group = static_cast<Group>(firstRows_.size());
+    slots_[slot] = tag | (std::uint64_t{group} + 1);
+    firstRows_.push_back(row);
+    return group;
+  }
+
+  std::size_t size() const { return firstRows_.size(); }
 
  private:
-  std::size_t width_;
-  std::vector<Group> slots_;  // a group plus one, or 0 for a free slot
-  std::vector<std::uint64_t> hashes_;
-  std::vector<std::string_view> keys_;  // width_ values per group
+  KeyReader& reader_;
+  std::vector<std::uint64_t> slots_;
+  std::vector<Row> firstRows_;
+  std::vector<std::string_view> scratch_;
 };
 
 // The group of every row of `rows` (kNoGroup for a row whose key the groups lack, or that is
-// short); `add` puts new keys in. Returns the first short row in row order, or null.
+// short) and its length; `add` puts new keys in. Returns the first short row in row order, or
+// null.
 Row groupRows(const RowVector& rows, KeyReader& reader, KeyGroups& groups, std::size_t width,
-              bool add, std::vector<Group>& groupOf) {
-  std::vector<std::string_view> key(width);
+              bool add, std::vector<Group>& groupOf, std::vector<std::size_t>& lengths) {
+  // The keys of the next kAhead rows are read and their slots fetched before they are looked
+  // up: the slots lie all over a large table, and the look-ups would wait on each in turn.
+  constexpr std::size_t kAhead = 16;
+  std::vector<std::string_view> keys(kAhead * std::max<std::size_t>(width, 1));
+  std::uint64_t hashes[kAhead];
+  bool read[kAhead];
+  lengths.resize(rows.size());
+  auto prepare = [&](std::size_t i) {
+    prefetchAhead(rows, i);
+    std::size_t at = i % kAhead;
+    std::string_view text = rowText(rows[i].row);
+    lengths[i] = text.size();
+    read[at] = reader.read(text, &keys[at * width]);
+    if (!read[at]) return;
+    hashes[at] = hashKey(&keys[at * width], width);
+    groups.prefetch(hashes[at]);
+  };
+  for (std::size_t i = 0; i < std::min(kAhead, rows.size()); ++i) prepare(i);
   Row shortRow = nullptr;
   groupOf.resize(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    prefetchAhead(rows, i);
-    if (!reader.read(rows[i].row, key.data())) {
+    std::size_t at = i % kAhead;
+    if (read[at]) {
+      groupOf[i] = groups.find(&keys[at * width], hashes[at], add, rows[i].row);
+    } else {
       if (shortRow == nullptr) shortRow = rows[i].row;
       groupOf[i] = kNoGroup;
-      continue;
     }
-    groupOf[i] = groups.find(key.data(), add);
+    if (i + kAhead < rows.size()) prepare(i + kAhead);
   }
   return shortRow;
 }
@@ -164,9 +194,8 @@ void appendTail(std::string_view row, const std::vector<bool>& leftOut, std::str
   }
 }
 
-bool startsWith(Row row, std::string_view prefix) {
-  std::string_view text = rowText(row);
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+bool startsWith(const RowEntry& entry, std::size_t length, std::string_view prefix) {
+  return length >= prefix.size() && std::memcmp(entry.row, prefix.data(), prefix.size()) == 0;
 }
 
 }  // namespace
@@ -194,15 +223,16 @@ std::string join(CallContext& context, std::string arguments) {
   std::size_t width = shared.inA.size();
   KeyReader aReader(shared.inA), bReader(shared.inB);
   bool buildOnA = a.size() <= b.size();
-  KeyGroups groups(width, buildOnA ? a.size() : b.size());
+  KeyGroups groups(buildOnA ? aReader : bReader, width, buildOnA ? a.size() : b.size());
   std::vector<Group> aGroup, bGroup;
+  std::vector<std::size_t> aLengths, bLengths;
   Row aShort = nullptr, bShort = nullptr;
   if (buildOnA) {
-    aShort = groupRows(a, aReader, groups, width, true, aGroup);
-    bShort = groupRows(b, bReader, groups, width, false, bGroup);
+    aShort = groupRows(a, aReader, groups, width, true, aGroup, aLengths);
+    bShort = groupRows(b, bReader, groups, width, false, bGroup, bLengths);
   } else {
-    bShort = groupRows(b, bReader, groups, width, true, bGroup);
-    aShort = groupRows(a, aReader, groups, width, false, aGroup);
+    bShort = groupRows(b, bReader, groups, width, true, bGroup, bLengths);
+    aShort = groupRows(a, aReader, groups, width, false, aGroup, aLengths);
   }
   if (aShort != nullptr) throwShortRow(first, aShort, aReader.missingColumn(aShort));
   if (bShort != nullptr) throwShortRow(second, bShort, bReader.missingColumn(bShort));
@@ -215,7 +245,7 @@ std::string join(CallContext& context, std::string arguments) {
   for (std::size_t j = 0; j < b.size(); ++j) {
     if (bGroup[j] == kNoGroup) continue;
     ++tailStart[bGroup[j] + 1];
-    tailBytesBound += rowLength(b[j].row) + 1;
+    tailBytesBound += bLengths[j] + 1;
   }
   for (std::size_t g = 0; g < groupCount; ++g) tailStart[g + 1] += tailStart[g];
   std::string tailText;
@@ -224,9 +254,10 @@ std::string join(CallContext& context, std::string arguments) {
   {
     std::vector<std::size_t> next(tailStart.begin(), tailStart.end() - 1);
     for (std::size_t j = 0; j < b.size(); ++j) {
+      prefetchAhead(b, j);
       if (bGroup[j] == kNoGroup) continue;
       std::size_t begin = tailText.size();
-      appendTail(rowText(b[j].row), shared.leftOutOfB, tailText);
+      appendTail(std::string_view(b[j].row, bLengths[j]), shared.leftOutOfB, tailText);
       tails[next[bGroup[j]]++] = std::string_view(tailText).substr(begin);
     }
   }
@@ -247,8 +278,7 @@ std::string join(CallContext& context, std::string arguments) {
     if (aGroup[i] == kNoGroup) continue;
     double count = static_cast<double>(tailEnd[aGroup[i]] - tailStart[aGroup[i]]);
     rows += count;
-    bytes += count * static_cast<double>(rowLength(a[i].row)) +
-             static_cast<double>(tailBytes[aGroup[i]]);
+    bytes += count * static_cast<double>(aLengths[i]) + static_cast<double>(tailBytes[aGroup[i]]);
   }
   if (rows * sizeof(RowEntry) + bytes > static_cast<double>(physicalMemoryBytes()))
     throw EvaluationError("join of " + quoted(first.name) + " (" + std::to_string(a.size()) +
@@ -264,14 +294,15 @@ std::string join(CallContext& context, std::string arguments) {
   RowVector scratch;
   TextArena& arena = catalog.arena();
   for (std::size_t start = 0; start < a.size();) {
-    std::string_view head = rowText(a[start].row);
+    prefetchAhead(a, start);
+    std::string_view head(a[start].row, aLengths[start]);
     std::size_t end = start + 1;
-    while (end < a.size() && startsWith(a[end].row, head)) ++end;
+    while (end < a.size() && startsWith(a[end], aLengths[end], head)) ++end;
     std::size_t clusterStart = joined.size();
     for (std::size_t i = start; i < end; ++i) {
       Group group = aGroup[i];
       if (group == kNoGroup || tailStart[group] == tailEnd[group]) continue;
-      std::size_t aLength = rowLength(a[i].row);
+      std::size_t aLength = aLengths[i];
       char* text = arena.allocate((tailEnd[group] - tailStart[group]) * aLength + tailBytes[group]);
       for (std::size_t t = tailStart[group]; t < tailEnd[group]; ++t) {
         std::memcpy(text, a[i].row, aLength);
