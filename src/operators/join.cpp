@@ -92,7 +92,7 @@ std::uint64_t hashKey(const std::string_view* key, std::size_t width) {
 class KeyGroups {
  public:
   KeyGroups(KeyReader& reader, std::size_t width, std::size_t mostKeys)
-      : reader_(reader), slots_(std::bit_ceil(2 * mostKeys + 2), 0), scratch_(width) {
+      : reader_(reader), slots_(std::bit_ceil(mostKeys + mostKeys / 2 + 2), 0), scratch_(width) {
     firstRows_.reserve(mostKeys);
   }
 
@@ -223,23 +223,26 @@ std::string join(CallContext& context, std::string arguments) {
   std::size_t width = shared.inA.size();
   KeyReader aReader(shared.inA), bReader(shared.inB);
   bool buildOnA = a.size() <= b.size();
-  KeyGroups groups(buildOnA ? aReader : bReader, width, buildOnA ? a.size() : b.size());
   std::vector<Group> aGroup, bGroup;
   std::vector<std::size_t> aLengths, bLengths;
   Row aShort = nullptr, bShort = nullptr;
-  if (buildOnA) {
-    aShort = groupRows(a, aReader, groups, width, true, aGroup, aLengths);
-    bShort = groupRows(b, bReader, groups, width, false, bGroup, bLengths);
-  } else {
-    bShort = groupRows(b, bReader, groups, width, true, bGroup, bLengths);
-    aShort = groupRows(a, aReader, groups, width, false, aGroup, aLengths);
+  std::size_t groupCount = 0;
+  {
+    KeyGroups groups(buildOnA ? aReader : bReader, width, buildOnA ? a.size() : b.size());
+    if (buildOnA) {
+      aShort = groupRows(a, aReader, groups, width, true, aGroup, aLengths);
+      bShort = groupRows(b, bReader, groups, width, false, bGroup, bLengths);
+    } else {
+      bShort = groupRows(b, bReader, groups, width, true, bGroup, bLengths);
+      aShort = groupRows(a, aReader, groups, width, false, aGroup, aLengths);
+    }
+    groupCount = groups.size();
   }
   if (aShort != nullptr) throwShortRow(first, aShort, aReader.missingColumn(aShort));
   if (bShort != nullptr) throwShortRow(second, bShort, bReader.missingColumn(bShort));
 
   // What the rows of B in each group add to a row of A (its tail), in row order without
   // repeats: a row of A then makes its rows in row order by appending its group's tails.
-  std::size_t groupCount = groups.size();
   std::vector<std::size_t> tailStart(groupCount + 1, 0);
   std::size_t tailBytesBound = 0;
   for (std::size_t j = 0; j < b.size(); ++j) {
@@ -261,6 +264,9 @@ std::string join(CallContext& context, std::string arguments) {
       tails[next[bGroup[j]]++] = std::string_view(tailText).substr(begin);
     }
   }
+  // B's groups and lengths are done with: give their memory back before the result is made.
+  std::vector<Group>().swap(bGroup);
+  std::vector<std::size_t>().swap(bLengths);
   std::vector<std::size_t> tailEnd(groupCount);
   std::vector<std::size_t> tailBytes(groupCount, 0);
   for (std::size_t g = 0; g < groupCount; ++g) {
