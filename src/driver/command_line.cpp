@@ -37,8 +37,8 @@ Input file:
                                              an empty line, then the next table
 
 Operators: select(T,condition) project(T,c1,c2,...) product(A,B) union(A,B) minus(A,B)
-rename(T,N(c1,c2,...)). Conditions: EQ NEQ LT LTE GT GTE (values compare as texts),
-AND OR NOT, true, false.
+intersect(A,B) join(A,B) (on the column names A and B share) rename(T,N(c1,c2,...)).
+Conditions: EQ NEQ LT LTE GT GTE (values compare as texts), AND OR NOT, true, false.
 
 Exit status: 0 success, 1 the query cannot be evaluated, 2 a file cannot be read or written.
 

@@ -309,11 +309,19 @@ void QueryChecks::checkPair(const OperatorInfo& info, const std::vector<std::str
     warn(std::string(info.keyword) + " takes two tables; " + quotedExcerpt(joined(pieces, 2)) +
              " is ignored",
          locate(pieces[2], span));
-  if (pieces.size() < 2 || !info.sameColumns) return;
+  if (pieces.size() < 2) return;
   const Table* first = latest(catalog_, pieces[0]);
   const Table* second = latest(catalog_, pieces[1]);
   if (first == nullptr || second == nullptr) return;
-  if (first->columns.size() == second->columns.size()) return;
+  if (info.keyword == "join") {
+    for (const std::string& column : second->columns)
+      if (first->columnIndex(column) >= 0) return;
+    warn("join of " + quotedExcerpt(pieces[0]) + " and " + quotedExcerpt(pieces[1]) +
+             ": no column name is shared, so every pair of rows is kept, as in product",
+         span.from);
+    return;
+  }
+  if (!info.sameColumns || first->columns.size() == second->columns.size()) return;
   std::string sizes = quotedExcerpt(pieces[0]) + " (" + plural(first->columns.size(), "column") +
                       ") and " + quotedExcerpt(pieces[1]) + " (" +
                       plural(second->columns.size(), "column") + ")";

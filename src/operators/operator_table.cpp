@@ -3,6 +3,8 @@
 #include <array>
 
 #include "base/split_fields.h"
+#include "operators/intersect.h"
+#include "operators/join.h"
 #include "operators/minus.h"
 #include "operators/product.h"
 #include "operators/project.h"
@@ -18,6 +20,8 @@ const std::array kOperators = {
     OperatorInfo{"product", ArgumentForm::kTwoTables, false, " x ", product},
     OperatorInfo{"union", ArgumentForm::kTwoTables, true, " + ", union_},
     OperatorInfo{"minus", ArgumentForm::kTwoTables, true, " - ", minus},
+    OperatorInfo{"intersect", ArgumentForm::kTwoTables, true, " & ", intersect},
+    OperatorInfo{"join", ArgumentForm::kTwoTables, false, " join ", join},
     OperatorInfo{"project", ArgumentForm::kTableAndColumns, false, "", project},
     OperatorInfo{"rename", ArgumentForm::kTableAndName, false, "", rename},
     OperatorInfo{"select", ArgumentForm::kTableAndCondition, false, "", select},

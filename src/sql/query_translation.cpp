@@ -60,6 +60,40 @@ void QueryTranslator::addStep(const Table* table, SqlRelation relation, std::str
   steps_.push_back({std::move(relation), std::move(call), std::move(select), std::move(note)});
 }
 
+std::string QueryTranslator::joinSelect(const Table& first, const Table& second,
+                                        const SqlRelation& left, const SqlRelation& right,
+                                        const std::vector<std::string>& names) const {
+  // As relalg joins: all of A's columns, then B's whose names A lacks; each name both have is
+  // compared on its first column in each.
+  std::vector<std::size_t> rightPicks;
+  std::string condition;
+  // Two rows of B that a row of A meets differ in a column left out only where B repeats a
+  // shared name: only then can two pairs give one row.
+  bool repeatsShared = false;
+  for (std::size_t j = 0; j < second.columns.size(); ++j) {
+    int i = first.columnIndex(second.columns[j]);
+    if (i < 0) {
+      rightPicks.push_back(j);
+    } else if (second.columnIndex(second.columns[j]) != static_cast<int>(j)) {
+      repeatsShared = true;
+    } else {
+      if (!condition.empty()) condition += " AND ";
+      condition += "\"t1\"." + quoteIdentifier(left.columns[static_cast<std::size_t>(i)]) +
+                   std::string(byteOrder(dialect_)) + " = \"t2\"." +
+                   quoteIdentifier(right.columns[j]);
+    }
+  }
+  std::vector<std::string> leftNames(names.begin(), names.begin() + left.columns.size());
+  std::vector<std::string> rightNames(names.begin() + left.columns.size(), names.end());
+  std::string select = distinctIfNeeded(left.distinct && right.distinct && !repeatsShared) +
+                       columnList(left, allColumns(left.columns.size()), leftNames, "\"t1\"");
+  if (!rightPicks.empty()) select += ", " + columnList(right, rightPicks, rightNames, "\"t2\"");
+  select += " FROM " + quoteIdentifier(left.identifier) + " AS \"t1\"";
+  if (condition.empty())
+    return select + " CROSS JOIN " + quoteIdentifier(right.identifier) + " AS \"t2\"";
+  return select + " JOIN " + quoteIdentifier(right.identifier) + " AS \"t2\" ON " + condition;
+}
+
 TranslatedQuery QueryTranslator::translate(std::string_view query) {
   std::string resultName =
       evaluateQuery(query, [this](std::string_view keyword, std::string arguments) {
@@ -132,7 +166,7 @@ std::string QueryTranslator::runCall(std::string_view keyword, std::string argum
     return name;
   }
 
-  // product, union and minus: two tables.
+  // product, join, union, minus and intersect: two tables.
   Table* first = pieces.size() >= 2 ? findPiece(0) : nullptr;
   Table* second = pieces.size() >= 2 ? findPiece(1) : nullptr;
   std::string name = runOperator(tables_, keyword, arguments);
@@ -150,12 +184,25 @@ std::string QueryTranslator::runCall(std::string_view keyword, std::string argum
              columnList(right, allColumns(right.columns.size()), rightNames, "\"t2\"") + from +
              quoteIdentifier(left.identifier) + " AS \"t1\" CROSS JOIN " +
              quoteIdentifier(right.identifier) + " AS \"t2\"";
+  } else if (keyword == "join") {
+    select = joinSelect(*first, *second, left, right, result.columns);
+    if (result.columns.size() == left.columns.size() + right.columns.size())
+      note = "no column name is shared, so every pair of rows is kept";
   } else if (left.columns.size() == right.columns.size()) {
+    std::string_view operation = keyword == "union"   ? " UNION SELECT "
+                                 : keyword == "minus" ? " EXCEPT SELECT "
+                                                      : " INTERSECT SELECT ";
     select = "SELECT " + columnList(left, allColumns(left.columns.size()), result.columns, "") +
-             from + quoteIdentifier(left.identifier) +
-             (keyword == "union" ? " UNION SELECT " : " EXCEPT SELECT ") +
+             from + quoteIdentifier(left.identifier) + std::string(operation) +
              columnList(right, allColumns(right.columns.size()), right.columns, "") + from +
              quoteIdentifier(right.identifier);
+  } else if (keyword == "intersect") {
+    // Rows of other widths never equal a row of the first table (no value holds a ","), so
+    // nothing is kept.
+    select = "SELECT " + columnList(left, allColumns(left.columns.size()), result.columns, "") +
+             from + quoteIdentifier(left.identifier) + " WHERE FALSE";
+    note = "a row of " + std::to_string(right.columns.size()) + " values is never a row of " +
+           std::to_string(left.columns.size()) + ", so nothing is kept";
   } else if (keyword == "minus") {
     // Rows of other widths never equal a row of the first table (no value holds a ","), so
     // nothing of it goes.

@@ -62,6 +62,9 @@ class QueryTranslator {
   // Records a step, and that `table` now stands for its relation.
   void addStep(const Table* table, SqlRelation relation, std::string call, std::string select,
                std::string note);
+  // The SELECT of join(first,second), first and second standing for the relations left and right.
+  std::string joinSelect(const Table& first, const Table& second, const SqlRelation& left,
+                         const SqlRelation& right, const std::vector<std::string>& names) const;
   std::string columnList(const SqlRelation& from, const std::vector<std::size_t>& picks,
                          const std::vector<std::string>& names, std::string_view qualifier) const;
 

@@ -3,8 +3,9 @@
 //
 // Inputs: a few tables of 1 to 4 columns whose rows hold exactly one non-empty value per column,
 // short texts from a small alphabet (spaces, digits, both cases, quotes, bytes >= 0x80) without
-// ",", "(" or ")". Queries: nests of all six operators, kept unambiguous for SQL: a product only
-// of tables with disjoint column names, union and minus only of tables with as many columns,
+// ",", "(" or ")". Queries: nests of all eight operators, kept unambiguous for SQL: a product only
+// of tables with disjoint column names, union, minus and intersect only of tables with as many
+// columns, a join of one side with some columns of itself (or of tables sharing no name),
 // rename only of derived tables and to fresh names, select conditions comparing columns with
 // columns and with literals that name no column, under AND, OR and NOT.
 //
@@ -207,7 +208,17 @@ struct Expression;
 using ExpressionPtr = std::shared_ptr<const Expression>;
 
 struct Expression {
-  enum class Kind { kTable, kSelect, kProject, kProduct, kUnion, kMinus, kRename } kind;
+  enum class Kind {
+    kTable,
+    kSelect,
+    kProject,
+    kProduct,
+    kJoin,
+    kUnion,
+    kMinus,
+    kIntersect,
+    kRename
+  } kind;
   std::string table;  // kTable
   ExpressionPtr first, second;
   ConditionPtr condition;            // kSelect
@@ -233,7 +244,7 @@ class QueryGenerator {
   ExpressionPtr generate(int depth) {
     if (depth <= 0 || random_.percent(20)) return leaf();
     for (;;) {
-      switch (random_.below(8)) {
+      switch (random_.below(10)) {
         case 0:
         case 1:
           return select(generate(depth - 1), static_cast<int>(random_.below(4)));
@@ -246,6 +257,11 @@ class QueryGenerator {
           return setOperation(Expression::Kind::kUnion, depth);
         case 5:
           return setOperation(Expression::Kind::kMinus, depth);
+        case 6:
+          return setOperation(Expression::Kind::kIntersect, depth);
+        case 7:
+          if (ExpressionPtr made = join(depth)) return made;
+          break;
         default:
           return rename(generate(depth - 1), 0);
       }
@@ -322,6 +338,28 @@ class QueryGenerator {
     made->kind = Expression::Kind::kProduct;
     made->columns = first->columns;
     made->columns.insert(made->columns.end(), second->columns.begin(), second->columns.end());
+    made->maxRows = first->maxRows * second->maxRows;
+    made->first = std::move(first);
+    made->second = std::move(second);
+    return made;
+  }
+
+  // Column names are never shared between tables, so the second side is mostly some columns of
+  // the first (written again, so computed again), with rows to meet; else a join without a
+  // shared name, which is a product.
+  ExpressionPtr join(int depth) {
+    ExpressionPtr first = generate(depth - 1);
+    ExpressionPtr second = random_.percent(70) ? project(first, 0) : generate(depth - 1);
+    if (random_.percent(30)) second = select(second, 1);
+    std::vector<std::string> columns = first->columns;
+    for (const std::string& column : second->columns)
+      if (std::find(columns.begin(), columns.end(), column) == columns.end())
+        columns.push_back(column);
+    if (columns.size() > kMaxColumns || first->maxRows * second->maxRows > kMaxRowsEstimate)
+      return nullptr;
+    auto made = std::make_shared<Expression>();
+    made->kind = Expression::Kind::kJoin;
+    made->columns = std::move(columns);
     made->maxRows = first->maxRows * second->maxRows;
     made->first = std::move(first);
     made->second = std::move(second);
@@ -428,11 +466,15 @@ class QueryWriter {
         return text + ")";
       }
       case Kind::kProduct:
+      case Kind::kJoin:
       case Kind::kUnion:
-      case Kind::kMinus: {
+      case Kind::kMinus:
+      case Kind::kIntersect: {
         const char* keyword = e.kind == Kind::kProduct ? "product"
+                              : e.kind == Kind::kJoin  ? "join"
                               : e.kind == Kind::kUnion ? "union"
-                                                       : "minus";
+                              : e.kind == Kind::kMinus ? "minus"
+                                                       : "intersect";
         return std::string(keyword) + "(" + space() + write(*e.first) + "," + space() +
                write(*e.second) + ")";
       }
@@ -487,11 +529,17 @@ class SqlWriter {
       }
       case Kind::kProduct:
         return "SELECT DISTINCT * FROM " + from(*e.first) + " CROSS JOIN " + from(*e.second);
+      case Kind::kJoin:
+        // No expression repeats a column name, so SQL's natural join has relalg's columns.
+        return "SELECT DISTINCT * FROM " + from(*e.first) + " NATURAL JOIN " + from(*e.second);
       case Kind::kUnion:
       case Kind::kMinus:
+      case Kind::kIntersect:
         return "SELECT * FROM " + from(*e.first) +
-               (e.kind == Kind::kUnion ? " UNION " : " EXCEPT ") + "SELECT * FROM " +
-               from(*e.second);
+               (e.kind == Kind::kUnion   ? " UNION "
+                : e.kind == Kind::kMinus ? " EXCEPT "
+                                         : " INTERSECT ") +
+               "SELECT * FROM " + from(*e.second);
       case Kind::kRename: {
         std::vector<std::string> columns;
         for (std::size_t i = 0; i < e.columns.size(); ++i) {

@@ -75,6 +75,7 @@ const std::vector<std::string> kFreshNames = {"U", "V", "W", "N1", "out"};
 const std::vector<std::string> kComparisons = {"EQ", "NEQ", "LT", "LTE", "GT", "GTE"};
 
 constexpr std::size_t kMaxProductRows = 3000;
+constexpr std::size_t kMaxJoinPairs = 40000;
 constexpr std::size_t kMaxRows = 6000;
 
 std::string join(const std::vector<std::string>& items, const std::string& separator) {
@@ -344,11 +345,13 @@ class Generator {
   Expr expression(int depth) {
     if (depth <= 0 || random_.chance(20)) return leaf();
     std::size_t kind = random_.below(100);
-    if (kind < 26) return select(depth);
-    if (kind < 46) return project(depth);
-    if (kind < 60) return unionOrMinus(depth, "union");
-    if (kind < 74) return unionOrMinus(depth, "minus");
-    if (kind < 84) return product(depth);
+    if (kind < 24) return select(depth);
+    if (kind < 42) return project(depth);
+    if (kind < 53) return setOperation(depth, "union");
+    if (kind < 63) return setOperation(depth, "minus");
+    if (kind < 70) return setOperation(depth, "intersect");
+    if (kind < 78) return product(depth);
+    if (kind < 88) return naturalJoin(depth);
     return rename(depth);
   }
 
@@ -356,7 +359,7 @@ class Generator {
   Expr deepChain() {
     Expr current = leaf();
     for (std::size_t steps = random_.between(10, 80); steps > 0; --steps) {
-      std::size_t kind = random_.below(6);
+      std::size_t kind = random_.below(7);
       if (kind == 0) {
         current = derived("select(" + current.text + "," + condition(current.columns, 1) + ")",
                           current.columns, current.rows);
@@ -376,6 +379,9 @@ class Generator {
                           current.rows);
       } else if (kind == 4) {
         current = renameOf(current, random_.pick(kFreshNames), current.columns.size());
+      } else if (kind == 5) {
+        current = derived("intersect(" + current.text + "," + leaf().text + ")", current.columns,
+                          current.rows);
       } else {
         current =
             derived("select(" + current.text + ",NOT(NOT(" + condition(current.columns, 1) + ")))",
@@ -579,11 +585,15 @@ class Generator {
     return renameOf(source, name, count);
   }
 
-  Expr unionOrMinus(int depth, const std::string& keyword) {
+  // union, minus or intersect.
+  Expr setOperation(int depth, const std::string& keyword) {
     Expr a = expression(depth - 1);
     Expr b;
     if (random_.chance(10)) {
       b = {a.name, a.name, a.columns, a.rows};  // the same table again, by its name
+    } else if (keyword != "union" && random_.chance(20)) {
+      // Some rows of the first side, found by the name its call gave.
+      b = derived("select(" + a.name + "," + condition(a.columns, 1) + ")", a.columns, a.rows);
     } else {
       b = expression(depth - 1);
       // Mostly as wide as the first side: project the second onto as many columns.
@@ -609,6 +619,37 @@ class Generator {
     std::vector<std::string> columns = a.columns;
     columns.insert(columns.end(), b.columns.begin(), b.columns.end());
     return derived("product(" + gap() + a.text + "," + gap() + b.text + ")", columns,
+                   std::max<std::size_t>(a.rows * b.rows, 1));
+  }
+
+  // The natural join: A's columns, then B's whose names A lacks. Shared names come from the
+  // few column names tables draw from, from products and renames, and from joins of a table
+  // with itself or with a projection of itself.
+  Expr naturalJoin(int depth) {
+    Expr a = expression(depth - 1);
+    Expr b;
+    std::size_t kind = random_.below(100);
+    if (kind < 8) {
+      b = {a.name, a.name, a.columns, a.rows};  // the table itself: every name shared
+    } else if (kind < 18 && !a.columns.empty()) {
+      // Some of its own columns, found by the name its call gave: those names shared.
+      std::vector<std::string> list;
+      for (std::size_t n = random_.between(1, 2); n > 0; --n)
+        list.push_back(random_.pick(a.columns));
+      Expr self{a.name, a.name, a.columns, a.rows};
+      b = projectOf(self, list);
+    } else {
+      b = expression(depth - 1);
+    }
+    if (a.rows * b.rows > kMaxJoinPairs || a.rows > 2000 || b.rows > 2000) {
+      return derived("intersect(" + a.text + "," + b.text + ")", a.columns, a.rows);
+    }
+    std::vector<std::string> columns = a.columns;
+    for (const std::string& column : b.columns) {
+      if (std::find(a.columns.begin(), a.columns.end(), column) == a.columns.end())
+        columns.push_back(column);
+    }
+    return derived("join(" + gap() + a.text + "," + gap() + b.text + ")", columns,
                    std::max<std::size_t>(a.rows * b.rows, 1));
   }
 

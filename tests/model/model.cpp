@@ -4,7 +4,8 @@
 // Tables are values in one vector in creation order; rows are a std::set<std::string>, whose
 // order (std::string compares through char_traits<char>, that is as unsigned bytes, a proper
 // prefix first) is the order of every listing. Every query error throws QueryError, which the
-// run turns into status 1; a product past the budget throws TooLarge, and the run gives up.
+// run turns into status 1; a product or join past the budget throws TooLarge, and the run gives
+// up.
 #include "model/model.h"
 
 #include <cstddef>
@@ -257,6 +258,87 @@ std::string minusOf(Catalog& catalog, const std::string& arguments) {
   return result.name;
 }
 
+std::string intersectOf(Catalog& catalog, const std::string& arguments) {
+  std::vector<std::string> names = splitFields(arguments, ",");
+  if (names.size() < 2) throw QueryError{};
+  const Table& a = sourceTable(catalog, names[0]);
+  const Table& b = sourceTable(catalog, names[1]);
+  Table result = derivedTable(catalog);
+  result.columns = a.columns;
+  result.types = a.types;
+  for (const std::string& row : a.rows) {
+    if (b.rows.count(row) == 1) result.rows.insert(row);
+  }
+  catalog.tables.push_back(result);
+  return result.name;
+}
+
+// Position of the first column of the name, or -1.
+long firstColumn(const Table& table, const std::string& name) {
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    if (table.columns[i] == name) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+// The natural join: A's columns, then B's columns whose names A lacks. A pair of rows makes a
+// row when the values in the first column of every shared name are equal; the row is A's row
+// text, then each value of B's row whose column name A lacks (values past B's columns included),
+// each after a ",". A row of either table without a value for a shared column is an error.
+std::string joinOf(Catalog& catalog, const std::string& arguments) {
+  std::vector<std::string> names = splitFields(arguments, ",");
+  if (names.size() < 2) throw QueryError{};
+  const Table& a = sourceTable(catalog, names[0]);
+  const Table& b = sourceTable(catalog, names[1]);
+  Table result = derivedTable(catalog);
+  result.columns = a.columns;
+  result.types = a.types;
+  for (std::size_t j = 0; j < b.columns.size(); ++j) {
+    if (firstColumn(a, b.columns[j]) >= 0) continue;
+    result.columns.push_back(b.columns[j]);
+    result.types.push_back(b.types[j]);
+  }
+  // The shared names, each once, with where their first columns stand in A and in B.
+  std::vector<std::size_t> inA, inB;
+  for (std::size_t i = 0; i < a.columns.size(); ++i) {
+    long j = firstColumn(b, a.columns[i]);
+    if (firstColumn(a, a.columns[i]) != static_cast<long>(i) || j < 0) continue;
+    inA.push_back(i);
+    inB.push_back(static_cast<std::size_t>(j));
+  }
+  for (const Table* table : {&a, &b}) {
+    const std::vector<std::size_t>& positions = table == &a ? inA : inB;
+    for (const std::string& row : table->rows) {
+      std::vector<std::string> values = rowValues(row);
+      for (std::size_t position : positions) {
+        if (position >= values.size()) throw QueryError{};  // a short row
+      }
+    }
+  }
+  std::vector<std::vector<std::string>> bValues;
+  for (const std::string& rowB : b.rows) bValues.push_back(rowValues(rowB));
+  for (const std::string& rowA : a.rows) {
+    std::vector<std::string> valuesA = rowValues(rowA);
+    for (const std::vector<std::string>& valuesB : bValues) {
+      bool equal = true;
+      for (std::size_t k = 0; k < inA.size(); ++k) {
+        equal = equal && valuesA[inA[k]] == valuesB[inB[k]];
+      }
+      if (!equal) continue;
+      if (catalog.productRowsLeft == 0) throw TooLarge{};
+      --catalog.productRowsLeft;
+      std::string row = rowA;
+      for (std::size_t j = 0; j < valuesB.size(); ++j) {
+        if (j < b.columns.size() && firstColumn(a, b.columns[j]) >= 0) continue;
+        row += "," + valuesB[j];
+      }
+      result.rows.insert(row);
+    }
+  }
+  catalog.tables.push_back(result);
+  return result.name;
+}
+
 std::string projectOf(Catalog& catalog, const std::string& arguments) {
   std::vector<std::string> pieces = splitFields(arguments, ",");
   if (pieces.empty()) throw QueryError{};
@@ -323,7 +405,8 @@ std::string selectOf(Catalog& catalog, const std::string& arguments) {
 // ---- The query ----
 
 bool isOperatorName(const std::string& text) {
-  for (const char* name : {"union", "minus", "product", "project", "rename", "select"}) {
+  for (const char* name :
+       {"union", "minus", "intersect", "join", "product", "project", "rename", "select"}) {
     if (text == name) return true;
   }
   return false;
@@ -335,6 +418,8 @@ std::string callOperator(Catalog& catalog, const std::string& name, const std::s
   if (name == "select") return selectOf(catalog, arguments);
   if (name == "union") return unionOf(catalog, arguments);
   if (name == "minus") return minusOf(catalog, arguments);
+  if (name == "intersect") return intersectOf(catalog, arguments);
+  if (name == "join") return joinOf(catalog, arguments);
   return projectOf(catalog, arguments);
 }
 

@@ -6,8 +6,8 @@
 // output path of its own: given the bytes of the input file, it gives what the run writes to
 // standard output, what the output file then holds, and the exit status. A query error (status
 // 1) leaves standard output empty and the output file holding the echo of the input only. All
-// query errors look alike here (standard error is not modelled). A product too large for memory
-// is not modelled either: past a budget of product rows the model gives up instead.
+// query errors look alike here (standard error is not modelled). A product or join too large for
+// memory is not modelled either: past a budget of their rows the model gives up instead.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,7 @@
 namespace relalg {
 
 struct ModelRun {
-  bool modelled = true;  // false when the products of the query went past the budget
+  bool modelled = true;  // false when the products and joins went past the budget
   std::string standardOutput;
   std::string outputFile;
   int status = 0;  // 0 success, 1 the query cannot be evaluated

@@ -95,6 +95,16 @@ TEST(Model, GivesUpOnAProductPastTheBudget) {
   EXPECT_FALSE(runModel(input, 8).modelled);
 }
 
+// A join counts the pairs it keeps against the same budget: here 2 x 2 pairs share k = 1.
+TEST(Model, GivesUpOnAJoinPastTheBudget) {
+  std::string input =
+      "join(A,B)\n\nA(k int,x int)\n1,1\n1,2\n2,3\n\nB(k int,y int)\n1,5\n1,6\n3,7\n";
+  ModelRun run = runModel(input, 4);
+  EXPECT_TRUE(run.modelled);
+  EXPECT_EQ(run.standardOutput, "tabl_1(k int,x int,y int)\n1,1,5\n1,1,6\n1,2,5\n1,2,6\n");
+  EXPECT_FALSE(runModel(input, 3).modelled);
+}
+
 }  // namespace
 
 // The differential test names failing inputs by seed, so a seed must give the same input on
@@ -105,9 +115,10 @@ TEST(InputGenerator, IsDeterministicAndReachesTheCornersOfTheLanguage) {
   auto has = [](const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
   };
-  std::vector<std::string> callNames = {"select(", "project(", "union(", "minus(", "product(",
-                                        "rename(", "EQ(",      "NEQ(",   "LT(",    "LTE(",
-                                        "GT(",     "GTE(",     "AND(",   "OR(",    "NOT("};
+  std::vector<std::string> callNames = {"select(",  "project(", "union(",  "minus(", "intersect(",
+                                        "product(", "join(",    "rename(", "EQ(",    "NEQ(",
+                                        "LT(",      "LTE(",     "GT(",     "GTE(",   "AND(",
+                                        "OR(",      "NOT("};
   std::vector<int> callSeen(callNames.size());
   int crlf = 0, noFinalFeed = 0, blankRun = 0, derivedLikeInput = 0, highBytes = 0, nulBytes = 0,
       ran = 0, failed = 0;

@@ -52,6 +52,15 @@ inline const ExportCase kExportCases[] = {
      "project(" + std::string(70, 'n') + "1," + std::string(70, 'c') + "2)\n\n" +
          std::string(70, 'n') + "1(" + std::string(70, 'c') + "1 text," + std::string(70, 'c') +
          "2 text)\na,b\n\n" + std::string(70, 'n') + "2(x text)\ny\n"},
+    {"intersect of tables of one width, and of other widths, which keeps nothing",
+     "union(intersect(R,S),intersect(R,T))\n\nR(a text,b text)\n1,x\n2,y\n3,z\n\n"
+     "S(a text,b text)\n2,y\n3,Z\n\nT(a text)\n1\n"},
+    {"join on the first column of each shared name, values compared byte for byte",
+     "join(R,S)\n\nR(k text,v text,k text)\n1,a,x\n1 ,b,y\nA,c,z\n\n"
+     "S(w text,k text,k text)\np,1,q\np,1,r\nq,1 ,r\nr,a,s\n"},
+    {"join without a shared name is the product, and a table joined with itself",
+     "union(join(R,S),join(join(T,T),R))\n\nR(a text)\n1\n2\n\nS(b text)\nx\n\n"
+     "T(b text,a text)\ny,1\nz,3\n"},
     {"minus of tables of other widths takes nothing away",
      "minus(R,S)\n\nR(a text)\n1\n2\n\nS(a text,b text)\n1,1\n"},
     {"a condition that holds for every row or for none",

@@ -178,7 +178,7 @@ class RandomInput {
 
   Expression expression(int depth) {
     if (depth <= 0 || percent(15)) return leaf();
-    switch (below(9)) {
+    switch (below(11)) {
       case 2:
         return project(expression(depth - 1));
       case 3:
@@ -189,6 +189,10 @@ class RandomInput {
         return setOperation("minus", depth);
       case 6:
         return rename(expression(depth - 1));
+      case 7:
+        return setOperation("intersect", depth);
+      case 8:
+        return join(depth);
       default:
         return select(expression(depth - 1));
     }
@@ -211,8 +215,14 @@ class RandomInput {
     for (const std::string& column : source.columns)
       for (const std::string& entry : list)
         if (entry == column) columns.push_back(column);
-    std::string text = "project(" + space() + source.text;
-    for (const std::string& entry : list) text += "," + space() + entry;
+    std::string text = "project(";
+    text += space();
+    text += source.text;
+    for (const std::string& entry : list) {
+      text += ",";
+      text += space();
+      text += entry;
+    }
     return derived(text + ")", columns, source.rows);
   }
 
@@ -224,6 +234,29 @@ class RandomInput {
     std::vector<std::string> columns = first.columns;
     columns.insert(columns.end(), second.columns.begin(), second.columns.end());
     return derived("product(" + space() + first.text + "," + space() + second.text + ")", columns,
+                   first.rows * second.rows);
+  }
+
+  // The natural join. Values rarely repeat across tables, so the second side is often the
+  // first one again, or some of its columns, found by the name its call gave.
+  Expression join(int depth) {
+    Expression first = expression(depth - 1);
+    Expression second;
+    std::size_t kind = below(4);
+    if (kind == 0) {
+      second = {first.name, first.columns, first.rows, first.name};
+    } else if (kind == 1) {
+      second = project({first.name, first.columns, first.rows, first.name});
+    } else {
+      second = expression(depth - 1);
+    }
+    std::vector<std::string> columns = first.columns;
+    for (const std::string& column : second.columns)
+      if (std::find(first.columns.begin(), first.columns.end(), column) == first.columns.end())
+        columns.push_back(column);
+    if (first.rows * second.rows > 400 || columns.size() > 8)
+      return derived("select(" + first.text + ",false)", first.columns, 0);
+    return derived("join(" + space() + first.text + "," + space() + second.text + ")", columns,
                    first.rows * second.rows);
   }
 
@@ -241,7 +274,7 @@ class RandomInput {
         second = sameWidth(first);
       }
     }
-    std::size_t rows = first.rows + (keyword == "union" ? second.rows : 0);
+    std::size_t rows = first.rows + (keyword == "union" ? second.rows : 0);  // at most
     return derived(keyword + "(" + space() + first.text + "," + space() + second.text + ")",
                    first.columns, rows);
   }

@@ -272,11 +272,12 @@ TEST(QueryWatchTest, MayChangeTheErrorThatLeavesTheScan) {
   }
 }
 
-TEST(OperatorNameTest, OnlyTheSixKeywordsInExactCase) {
-  for (const char* name : {"union", "minus", "product", "project", "rename", "select"})
+TEST(OperatorNameTest, OnlyTheKeywordsInExactCase) {
+  for (const char* name :
+       {"union", "minus", "intersect", "join", "product", "project", "rename", "select"})
     EXPECT_TRUE(isOperatorName(name)) << name;
   for (const char* name : {"", "Union", "SELECT", "select ", " select", "products", "selec", "EQ",
-                           "AND", "union(", "tabl_1"})
+                           "AND", "union(", "tabl_1", "Join", "joins", "intersection"})
     EXPECT_FALSE(isOperatorName(name)) << name;
 }
 
