@@ -69,11 +69,11 @@ class RowSlice {
     }
     // A second walk over the kept entries runs kRowPrefetchDistance of them ahead of the visits
     // and fetches their texts.
-    KeptEntries ahead(bits_, size_);
+    KeptPositions ahead(bits_, size_);
     std::size_t i;
     for (std::size_t k = 0; k < kRowPrefetchDistance && ahead.next(i); ++k)
       prefetchRowText(list_[i].row);
-    KeptEntries kept(bits_, size_);
+    KeptPositions kept(bits_, size_);
     while (kept.next(i)) {
       std::size_t j;
       if (ahead.next(j)) prefetchRowText(list_[j].row);
@@ -109,9 +109,9 @@ class RowSlice {
 
  private:
   // The indices of the entries a bitmap keeps, in order.
-  class KeptEntries {
+  class KeptPositions {
    public:
-    KeptEntries(const std::uint64_t* bits, std::size_t size)
+    KeptPositions(const std::uint64_t* bits, std::size_t size)
         : bits_(bits), words_((size + 63) / 64), size_(size) {}
     // The next kept index into `index`; false when there is none.
     bool next(std::size_t& index) {

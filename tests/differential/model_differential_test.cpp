@@ -42,6 +42,8 @@ constexpr std::uint64_t kDefaultCases = 2000;
 constexpr std::uint64_t kDefaultCases = 10000;
 #endif
 constexpr std::uint64_t kShards = 4;
+// The rows the model's products and joins may make for one input (its time and memory).
+constexpr std::size_t kModelBudget = 200000;
 constexpr int kFailuresShown = 3;  // per shard
 constexpr std::size_t kInputShown = 3000;
 
@@ -188,13 +190,18 @@ TEST_P(ModelDifferential, EngineAgreesWithModel) {
   const RunSettings telling{true, TraceMode::kTables};
 
   Workspace workspace;
-  std::uint64_t ran = 0, failedQueries = 0, differing = 0;
+  std::uint64_t ran = 0, failedQueries = 0, differing = 0, declined = 0;
   int shown = 0;
   for (std::uint64_t i = begin; i < end; ++i) {
     const std::uint64_t seed = firstSeed + i;
     GeneratedInput input = generateInput(seed);
-    ModelRun model = runModel(input.file);
-    ASSERT_TRUE(model.modelled) << "the generator made a product too large to model, seed " << seed;
+    ModelRun model = runModel(input.file, kModelBudget);
+    // The generator judges the size of products and joins from its own guesses of which table a
+    // name finds; where a guess is wrong the model may decline a run too large for it.
+    if (!model.modelled) {
+      ++declined;
+      continue;
+    }
     (model.status == 0 ? ran : failedQueries) += 1;
     workspace.setInput(input.file);
     std::string report;
@@ -226,8 +233,9 @@ TEST_P(ModelDifferential, EngineAgreesWithModel) {
                   << escaped(model.standardOutput, kInputShown) << "\ndiffers" << report;
   }
   std::cout << "seeds " << firstSeed + begin << " to " << firstSeed + end - 1 << ": " << end - begin
-            << " inputs, " << ran << " ran, " << failedQueries << " query errors; " << differing
-            << " differ from the model\n";
+            << " inputs, " << ran << " ran, " << failedQueries << " query errors, " << declined
+            << " too large to model; " << differing << " differ from the model\n";
+  EXPECT_LE(declined * 100, end - begin) << "the model declined more than 1% of the inputs";
   EXPECT_EQ(differing, 0u) << differing << " inputs differ from the model (at most "
                            << kFailuresShown << " shown)";
 }

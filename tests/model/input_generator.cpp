@@ -77,6 +77,7 @@ const std::vector<std::string> kComparisons = {"EQ", "NEQ", "LT", "LTE", "GT", "
 constexpr std::size_t kMaxProductRows = 3000;
 constexpr std::size_t kMaxJoinPairs = 40000;
 constexpr std::size_t kMaxRows = 6000;
+constexpr std::size_t kMaxColumns = 256;
 
 std::string join(const std::vector<std::string>& items, const std::string& separator) {
   std::string text;
@@ -504,6 +505,9 @@ class Generator {
         if (entry == column) columns.push_back(column);
       }
     }
+    // Repeated names multiply columns at every level of nested projects: past a few hundred, the
+    // source stands for itself.
+    if (columns.size() > kMaxColumns) return source;
     std::string text = "project(";
     text += gap() + source.text;
     for (const std::string& entry : list) {

@@ -31,6 +31,12 @@ struct Catalog {
   std::vector<Table> tables;  // in creation order; rename changes a table where it stands
   long long derivedCount = 0;
   std::size_t productRowsLeft = 0;
+  // The pairs of rows joins may still compare: a join compares every pair, kept or not.
+  std::size_t joinPairsLeft = 0;
+  // The rows all results of the query may still hold together, and the values projects may
+  // still write.
+  std::size_t resultRowsLeft = 0;
+  std::size_t valuesLeft = 0;
 };
 
 // ---- Texts ----
@@ -315,6 +321,8 @@ std::string joinOf(Catalog& catalog, const std::string& arguments) {
       }
     }
   }
+  if (b.rows.size() > 0 && a.rows.size() > catalog.joinPairsLeft / b.rows.size()) throw TooLarge{};
+  catalog.joinPairsLeft -= a.rows.size() * b.rows.size();
   std::vector<std::vector<std::string>> bValues;
   for (const std::string& rowB : b.rows) bValues.push_back(rowValues(rowB));
   for (const std::string& rowA : a.rows) {
@@ -352,6 +360,9 @@ std::string projectOf(Catalog& catalog, const std::string& arguments) {
     }
   }
   if (selected.empty()) throw QueryError{};
+  // Repeated names multiply columns at every level of nested projects.
+  if (source.rows.size() > catalog.valuesLeft / selected.size()) throw TooLarge{};
+  catalog.valuesLeft -= source.rows.size() * selected.size();
   for (std::size_t column : selected) {
     result.columns.push_back(source.columns[column]);
     result.types.push_back(source.types[column]);
@@ -412,7 +423,7 @@ bool isOperatorName(const std::string& text) {
   return false;
 }
 
-std::string callOperator(Catalog& catalog, const std::string& name, const std::string& arguments) {
+std::string callOne(Catalog& catalog, const std::string& name, const std::string& arguments) {
   if (name == "product") return productOf(catalog, arguments);
   if (name == "rename") return renameOf(catalog, arguments);
   if (name == "select") return selectOf(catalog, arguments);
@@ -421,6 +432,18 @@ std::string callOperator(Catalog& catalog, const std::string& name, const std::s
   if (name == "intersect") return intersectOf(catalog, arguments);
   if (name == "join") return joinOf(catalog, arguments);
   return projectOf(catalog, arguments);
+}
+
+// Runs one call and counts the rows it made against the budget of all the query's results.
+std::string callOperator(Catalog& catalog, const std::string& name, const std::string& arguments) {
+  std::size_t tables = catalog.tables.size();
+  std::string result = callOne(catalog, name, arguments);
+  if (catalog.tables.size() > tables) {
+    std::size_t rows = catalog.tables.back().rows.size();
+    if (rows > catalog.resultRowsLeft) throw TooLarge{};
+    catalog.resultRowsLeft -= rows;
+  }
+  return result;
 }
 
 // One pass over the query: operator calls run as their ")" is read and their result's name
@@ -497,6 +520,9 @@ std::string tableText(const std::string& name, const Table& table) {
 ModelRun runModel(std::string_view inputFile, std::size_t productRowBudget) {
   Catalog catalog;
   catalog.productRowsLeft = productRowBudget;
+  catalog.joinPairsLeft = productRowBudget * 20;
+  catalog.resultRowsLeft = productRowBudget * 10;
+  catalog.valuesLeft = productRowBudget * 50;
   std::string echo;
   std::string query;
   int block = 0;       // empty lines read so far
