@@ -7,7 +7,8 @@
 //   posix     posix.cpp without them (macOS, the BSDs)
 //   portable  portable.cpp: the C++ standard library alone (file buffers in binary mode,
 //             std::filesystem, plain allocation), with windows_process.cpp or
-//             portable_process.cpp for the standard streams and the arguments
+//             portable_process.cpp for the standard streams, the arguments and the size of
+//             memory
 //
 // Contract common to all of them:
 // - A File is a small number naming an open file; kNoFile names none. Files are opened, used and

@@ -233,8 +233,4 @@ std::size_t pageSize() noexcept {
   return 4096;
 }
 
-std::size_t physicalMemoryBytes() noexcept {
-  return static_cast<std::size_t>(-1);
-}
-
 }  // namespace relalg::platform

@@ -1,7 +1,8 @@
-// The process's streams and arguments on Windows: standard output and standard error are set to
-// binary mode, so that a line end goes out as "\n" alone, and the arguments are read from the
+// What the portable build asks of Windows itself: standard output and standard error are set
+// to binary mode, so that a line end goes out as "\n" alone; the arguments are read from the
 // UTF-16 command line and turned into UTF-8 (argv holds them in the local code page, which
-// loses every character outside it).
+// loses every character outside it); the size of memory, so that a product too large for it is
+// refused as on other systems.
 // <windows.h> first, since <shellapi.h> builds on its types.
 // clang-format off
 #include <windows.h>
@@ -39,6 +40,13 @@ std::vector<std::string> programArguments(int argc, char** argv) {
   }
   LocalFree(wide);
   return arguments;
+}
+
+std::size_t physicalMemoryBytes() noexcept {
+  MEMORYSTATUSEX status;
+  status.dwLength = sizeof status;
+  if (!GlobalMemoryStatusEx(&status)) return static_cast<std::size_t>(-1);
+  return static_cast<std::size_t>(status.ullTotalPhys);
 }
 
 }  // namespace relalg::platform
