@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, when they are missing.
-#   scripts/install-deps.sh          everything: the build, the tests, the fuzz targets, the benchmark
+#   scripts/install-deps.sh          everything: the build, the tests, the fuzz targets, the benchmark,
+#                                    the Windows cross-build and Wine to run it
 #   scripts/install-deps.sh build    only what building relalg needs
 set -euo pipefail
 
@@ -8,7 +9,7 @@ mode=${1:-all}
 case "$mode" in
   build) packages=(cmake make g++) ;;
   all) packages=(cmake make g++ libgtest-dev clang libclang-rt-14-dev sqlite3 libsqlite3-dev python3
-    postgresql postgresql-client) ;;
+    postgresql postgresql-client g++-mingw-w64-x86-64-posix wine64) ;;
   *) echo "usage: $0 [build]" >&2; exit 2 ;;
 esac
 missing=()

@@ -1,14 +1,9 @@
 #include "driver/file_io.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "base/tuning.h"
+#include "platform/platform.h"
 
 namespace relalg {
 
@@ -27,39 +22,32 @@ FileHandle::~FileHandle() {
 
 int FileHandle::close() {
   if (fd_ < 0) return 0;
-  int result = ::close(fd_);
-  fd_ = -1;
-  return result == 0 ? 0 : errno;
+  int result = platform::closeFile(fd_);
+  fd_ = platform::kNoFile;
+  return result;
 }
 
 int openInput(const std::string& path, FileHandle& file) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  platform::File fd = platform::kNoFile;
+  if (int error = platform::openForReading(path, fd); error != 0) return error;
   file = FileHandle(fd);
   return 0;
 }
 
 int openOutputKeepingContent(const std::string& path, FileHandle& file) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
+  platform::File fd = platform::kNoFile;
+  if (int error = platform::openForWriting(path, platform::WriteMode::kKeepContent, fd); error != 0)
+    return error;
   file = FileHandle(fd);
   return 0;
 }
 
 int endOutputAtPosition(const FileHandle& file) {
-  struct stat info;
-  if (::fstat(file.fd(), &info) != 0) return errno;
-  if (!S_ISREG(info.st_mode)) return 0;
-  off_t end = ::lseek(file.fd(), 0, SEEK_CUR);
-  if (end < 0) return errno;
-  if (end < info.st_size && ::ftruncate(file.fd(), end) != 0) return errno;
-  return 0;
+  return platform::endAtPosition(file.fd());
 }
 
 bool sameFile(const FileHandle& a, const FileHandle& b) {
-  struct stat infoA, infoB;
-  if (::fstat(a.fd(), &infoA) != 0 || ::fstat(b.fd(), &infoB) != 0) return false;
-  return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+  return platform::sameFile(a.fd(), b.fd());
 }
 
 namespace {
@@ -67,19 +55,12 @@ namespace {
 // Maps a regular file when the page after its last byte lies inside the mapping (the file's size
 // is not a multiple of the page size), so that the spare byte is there; else returns false.
 bool mapWholeFile(const FileHandle& file, std::size_t size, FileContent& content) {
-  std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  if (size == 0 || size % page == 0) return false;
-  void* mapped = ::mmap(nullptr, size + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE, file.fd(), 0);
-  if (mapped == MAP_FAILED) return false;
-#ifdef MADV_POPULATE_READ
-  // Maps the file's cached pages in one call rather than on a fault every few pages. Only a
-  // speed-up: where the system cannot do it, the pages are mapped as they are first read.
-  ::madvise(mapped, size + 1, MADV_POPULATE_READ);
-#endif
-  content.data = std::shared_ptr<char>(static_cast<char*>(mapped), [size](char* data) {
+  char* mapped = platform::mapFileForReading(file.fd(), size);
+  if (mapped == nullptr) return false;
+  content.data = std::shared_ptr<char>(mapped, [size](char* data) {
     // Rows may have given pages back (discardPages).
     unpoisonBytes(data, size + 1);
-    ::munmap(data, size + 1);
+    platform::unmapMemory(data, size + 1);
   });
   content.size = size;
   content.wholeFile = true;
@@ -90,10 +71,9 @@ bool mapWholeFile(const FileHandle& file, std::size_t size, FileContent& content
 
 FileContent readWholeFile(const FileHandle& file) {
   FileContent content;
-  struct stat info;
   std::size_t capacity = std::size_t{1} << 16;
-  bool regular = ::fstat(file.fd(), &info) == 0 && S_ISREG(info.st_mode);
-  std::size_t fileSize = regular ? static_cast<std::size_t>(info.st_size) : 0;
+  std::size_t fileSize = 0;
+  bool regular = platform::regularFileSize(file.fd(), fileSize);
   if (fileSize > 0) {
     if (fileSize > tuning().largestReadFile && mapWholeFile(file, fileSize, content))
       return content;
@@ -109,14 +89,11 @@ FileContent readWholeFile(const FileHandle& file) {
       buffer = std::move(grown);
       capacity = bigger;
     }
-    ssize_t got = ::read(file.fd(), buffer.get() + content.size, capacity - content.size);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      content.errorNumber = errno;
-      break;
-    }
-    if (got == 0) break;
-    content.size += static_cast<std::size_t>(got);
+    std::size_t got = 0;
+    content.errorNumber =
+        platform::readSome(file.fd(), buffer.get() + content.size, capacity - content.size, got);
+    if (content.errorNumber != 0 || got == 0) break;
+    content.size += got;
   }
   content.data = std::shared_ptr<char>(buffer.release(), LargeFree());
   content.wholeFile = regular && content.errorNumber == 0 && content.size == fileSize;
@@ -124,7 +101,7 @@ FileContent readWholeFile(const FileHandle& file) {
 }
 
 std::string systemReason(int errorNumber) {
-  return std::strerror(errorNumber);
+  return platform::errorText(errorNumber);
 }
 
 }  // namespace relalg

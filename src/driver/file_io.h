@@ -15,27 +15,28 @@
 #include <string>
 
 #include "memory/large_allocator.h"
+#include "platform/platform.h"
 
 namespace relalg {
 
-// An open file descriptor, closed on destruction.
+// An open file (platform::File), closed on destruction.
 class FileHandle {
  public:
   FileHandle() = default;
-  explicit FileHandle(int fd) : fd_(fd) {}
+  explicit FileHandle(platform::File fd) : fd_(fd) {}
   FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   FileHandle& operator=(FileHandle&& other) noexcept;
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
   ~FileHandle();
 
-  int fd() const { return fd_; }
+  platform::File fd() const { return fd_; }
   bool isOpen() const { return fd_ >= 0; }
   // Closes now; returns the errno of a failed close, else 0.
   int close();
 
  private:
-  int fd_ = -1;
+  platform::File fd_ = platform::kNoFile;
 };
 
 // Each returns 0 or the errno of the failure.
@@ -45,7 +46,7 @@ int openOutputKeepingContent(const std::string& path, FileHandle& file);
 // Cuts a regular file at the descriptor's position, the end of what was written through it (a
 // device such as /dev/null stays as it is).
 int endOutputAtPosition(const FileHandle& file);
-// Whether two open descriptors are the same file (device and inode).
+// Whether two open files are the same file (device and inode, or the system's equivalent).
 bool sameFile(const FileHandle& a, const FileHandle& b);
 
 // The whole content of an open file, writable, with one spare byte after it for the caller.

@@ -7,10 +7,7 @@
 
 #include "condition/condition_checks.h"
 #include "driver/wide_rows.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/line_end.h"
 
 namespace relalg {
 
@@ -22,7 +19,7 @@ namespace {
 // block one byte further on.
 const char* findRunStop(const char* begin, const char* end) {
   const char* at = begin;
-#if defined(__SSE2__)
+#if defined(RELALG_SSE2)
   const __m128i feeds = _mm_set1_epi8('\n');
   const __m128i returns = _mm_set1_epi8('\r');
   for (; end - at >= 17; at += 16) {
@@ -50,11 +47,10 @@ std::size_t plainLinesEnd(const char* input, std::size_t pos, std::size_t size) 
   const char* stop = findRunStop(begin, end);
   const char* lastFeed;
   if (stop == nullptr) {
-    lastFeed = static_cast<const char*>(memrchr(begin, '\n', size - pos));
+    lastFeed = platform::findLastLineFeed(begin, size - pos);
   } else if (*stop == '\r') {
     // The lines before the one that holds the "\r".
-    lastFeed =
-        static_cast<const char*>(memrchr(begin, '\n', static_cast<std::size_t>(stop - begin)));
+    lastFeed = platform::findLastLineFeed(begin, static_cast<std::size_t>(stop - begin));
   } else {
     lastFeed = stop;
   }
@@ -89,7 +85,7 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
     std::size_t room = InputNotes::kSampledBytes - sample->size();
     if (static_cast<std::size_t>(end - begin) > room) {
       // Whole lines only.
-      const char* last = static_cast<const char*>(memrchr(begin, '\n', room));
+      const char* last = platform::findLastLineFeed(begin, room);
       end = last == nullptr ? begin : last + 1;
       sample->append(begin, end);
       sample = nullptr;

@@ -1,17 +1,16 @@
 // The program's entry: relalg INPUT OUTPUT, or relalg --help / --version.
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/tuning.h"
 #include "driver/command_line.h"
 #include "driver/run.h"
 #include "driver/run_checks.h"
+#include "platform/platform.h"
 
 using namespace relalg;
 
@@ -27,9 +26,15 @@ bool printOut(const std::string& text) {
 
 int main(int argc, char** argv) {
   // A closed pipe on standard output is a write error to report, not a silent death that would
-  // leave the output file without its result.
-  std::signal(SIGPIPE, SIG_IGN);
-  switch (chooseAction(argc, argv)) {
+  // leave the output file without its result; standard output takes the bytes unchanged.
+  platform::prepareProcess();
+  std::vector<std::string> arguments = platform::programArguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  pointers.push_back(nullptr);
+  argc = static_cast<int>(arguments.size());
+  const char* const* args = pointers.data();
+  switch (chooseAction(argc, args)) {
     case CommandAction::kHelp:
       return printOut(helpText()) ? kExitSuccess : kExitFileError;
     case CommandAction::kVersion:
@@ -49,13 +54,13 @@ int main(int argc, char** argv) {
   }
   try {
     RunSettings settings = settingsFromEnvironment(std::cerr);
-    RunPaths paths = choosePaths(argc, argv);
+    RunPaths paths = choosePaths(argc, args);
     if (settings.warnings) {
       std::string note = defaultFilesNote(argc, paths);
       std::cerr << note;
       paths.usageShown = !note.empty();
     }
-    return runRelalg(paths, STDOUT_FILENO, std::cerr, settings);
+    return runRelalg(paths, platform::standardOutput(), std::cerr, settings);
   } catch (const std::bad_alloc&) {
     std::cerr << "relalg: error: out of memory\n";
     return kExitQueryError;

@@ -1,11 +1,9 @@
 #include "driver/output_buffer.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "base/tuning.h"
+#include "platform/platform.h"
 
 namespace relalg {
 
@@ -30,29 +28,17 @@ void OutputBuffer::setSourceFile(int fd, const char* data, std::size_t size) {
 }
 
 bool OutputBuffer::copyFromSource(std::string_view text) {
-#ifdef __linux__
   if (fd_ < 0 || errorNumber_ != 0 || sourceFd_ < 0 || text.size() < tuning().smallestFileCopy ||
       text.data() < sourceData_ || text.size() > sourceSize_ ||
       static_cast<std::size_t>(text.data() - sourceData_) > sourceSize_ - text.size())
     return false;
-  loff_t offset = text.data() - sourceData_;
-  std::size_t left = text.size();
-  while (left > 0) {
-    ssize_t copied = ::copy_file_range(sourceFd_, &offset, fd_, nullptr, left, 0);
-    if (copied < 0 && errno == EINTR) continue;
-    if (copied <= 0) {
-      // Not possible between these two files (or the source changed): the rest goes out as a
-      // plain write, which also reports a real failure of the output.
-      writeAll(text.data() + (text.size() - left), left);
-      return true;
-    }
-    left -= static_cast<std::size_t>(copied);
-  }
+  std::size_t offset = static_cast<std::size_t>(text.data() - sourceData_);
+  std::size_t copied = platform::copyBetweenFiles(sourceFd_, offset, fd_, text.size());
+  if (copied == 0) return false;
+  // The system stopped short (the source changed, or these two files cannot be copied between):
+  // the rest goes out as a plain write, which also reports a real failure of the output.
+  if (copied < text.size()) writeAll(text.data() + copied, text.size() - copied);
   return true;
-#else
-  (void)text;
-  return false;
-#endif
 }
 
 void OutputBuffer::drain() {
@@ -72,17 +58,8 @@ std::optional<std::string_view> OutputBuffer::flushKeepingText() {
 }
 
 void OutputBuffer::writeAll(const char* data, std::size_t size) {
-  if (fd_ < 0 || errorNumber_ != 0) return;
-  while (size > 0) {
-    ssize_t written = ::write(fd_, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      errorNumber_ = errno;
-      return;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
+  if (fd_ < 0 || errorNumber_ != 0 || size == 0) return;
+  errorNumber_ = platform::writeAll(fd_, data, size);
 }
 
 }  // namespace relalg

@@ -11,6 +11,7 @@
 
 #include "base/tuning.h"
 #include "memory/large_allocator.h"
+#include "platform/atomic_wait.h"
 #include "storage/row_output.h"
 
 namespace relalg {
@@ -90,7 +91,7 @@ void appendRowsOnTwoThreads(const RowEntry* list, std::size_t size, OutputBuffer
     for (std::size_t j = 0; 2 * j + 1 < chunks; ++j) {
       std::size_t freed;
       while (j - (freed = taken.load(std::memory_order_acquire)) >= 2)
-        taken.wait(freed, std::memory_order_acquire);
+        platform::waitWhileEqual(taken, freed);
       ChunkText& buffer = buffers[j % 2];
       try {
         buffer.clear();
@@ -100,7 +101,7 @@ void appendRowsOnTwoThreads(const RowEntry* list, std::size_t size, OutputBuffer
         formatted[j % 2] = false;  // this thread formats the chunk itself
       }
       done.store(j + 1, std::memory_order_release);
-      done.notify_one();
+      platform::notifyChanged(done);
     }
   };
   std::thread helper;
@@ -118,13 +119,13 @@ void appendRowsOnTwoThreads(const RowEntry* list, std::size_t size, OutputBuffer
     std::size_t j = chunk / 2;
     std::size_t finished;
     while ((finished = done.load(std::memory_order_acquire)) <= j)
-      done.wait(finished, std::memory_order_acquire);
+      platform::waitWhileEqual(done, finished);
     if (formatted[j % 2])
       out.append(buffers[j % 2].text());
     else
       appendRows(list, chunk * kChunkRows, chunkEnd(chunk), size, out);
     taken.store(j + 1, std::memory_order_release);
-    taken.notify_one();
+    platform::notifyChanged(taken);
   }
   helper.join();
 }

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/line_end.h"
 
 namespace relalg {
 
@@ -20,7 +18,7 @@ struct Counts {
 // byte of a register, summed up before it could overflow (four per block, 63 blocks).
 Counts countCommasAndLines(const char* at, const char* end) {
   Counts counts;
-#if defined(__SSE2__)
+#if defined(RELALG_SSE2)
   const __m128i feeds = _mm_set1_epi8('\n');
   const __m128i commas = _mm_set1_epi8(',');
   const __m128i zero = _mm_setzero_si128();

@@ -1,8 +1,5 @@
 #include "memory/large_allocator.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -10,14 +7,8 @@
 #include <mutex>
 
 #include "memory/address_sanitizer.h"
-
-#if __has_include(<sanitizer/asan_interface.h>)
-#include <sanitizer/asan_interface.h>
-#endif
-#ifndef ASAN_POISON_MEMORY_REGION
-#define ASAN_POISON_MEMORY_REGION(begin, size) ((void)(begin), (void)(size))
-#define ASAN_UNPOISON_MEMORY_REGION(begin, size) ((void)(begin), (void)(size))
-#endif
+#include "platform/platform.h"
+#include "platform/sanitizer_calls.h"
 
 namespace relalg {
 
@@ -26,7 +17,8 @@ namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kLargeThreshold = std::size_t{1} << 20;
 
-constexpr bool kKeepFreedBlocks = !kAddressSanitizer;
+// Where memory comes in whole pages from the system.
+constexpr bool kKeepFreedBlocks = !kAddressSanitizer && platform::kMapsMemory;
 
 // Kept memory up to this size stays kept when a block needs fresh memory.
 constexpr std::size_t kKeptBesideFresh = std::size_t{32} << 20;
@@ -40,7 +32,7 @@ constexpr std::size_t kKeptBesideFresh = std::size_t{32} << 20;
 // stays, for the smaller blocks that often follow a large one.
 //
 // A build with AddressSanitizer keeps every block apart and frees it at once, so that the
-// sanitizer checks each one.
+// sanitizer checks each one; so does a build whose system does not map memory by pages.
 class BlockPool {
  public:
   void* allocate(std::size_t bytes) {
@@ -105,25 +97,24 @@ class BlockPool {
   }
 
   void releaseKept() {
-    for (const auto& [begin, bytes] : kept_) ::munmap(begin, bytes);
+    for (const auto& [begin, bytes] : kept_) platform::unmapMemory(begin, bytes);
     kept_.clear();
   }
 
   // Maps `bytes` (whole huge pages) on a huge-page boundary.
   static char* mapFresh(std::size_t bytes) {
     std::size_t mappedBytes = bytes + kHugePage;
-    void* mapped =
-        ::mmap(nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) return nullptr;
+    void* mapped = platform::mapMemory(mappedBytes);
+    if (mapped == nullptr) return nullptr;
     auto start = reinterpret_cast<std::uintptr_t>(mapped);
     std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-    if (aligned > start) ::munmap(mapped, aligned - start);
+    if (aligned > start) platform::unmapMemory(mapped, aligned - start);
     std::uintptr_t end = start + mappedBytes;
     if (end > aligned + bytes)
-      ::munmap(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);
+      platform::unmapMemory(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);
     auto* block = reinterpret_cast<char*>(aligned);
     // Only a hint: without transparent huge pages the block simply stays in small pages.
-    ::madvise(block, bytes, MADV_HUGEPAGE);
+    platform::adviseHugePages(block, bytes);
     return block;
   }
 
@@ -149,8 +140,8 @@ void* allocateLarge(std::size_t bytes) {
     if constexpr (kKeepFreedBlocks) {
       block = blockPool().allocate(rounded);
     } else {
-      block = std::aligned_alloc(kHugePage, rounded);
-      if (block != nullptr) madvise(block, rounded, MADV_HUGEPAGE);
+      block = platform::allocateAligned(kHugePage, rounded);
+      if (block != nullptr) platform::adviseHugePages(block, rounded);
     }
   } else {
     block = std::malloc(bytes);
@@ -170,12 +161,10 @@ void freeLarge(void* block) noexcept {
 void discardPages(const char* begin, const char* end) noexcept {
   if (end <= begin) return;
   ASAN_POISON_MEMORY_REGION(begin, static_cast<std::size_t>(end - begin));
-  long pageSize = sysconf(_SC_PAGESIZE);
-  if (pageSize <= 0) return;
-  auto page = static_cast<std::uintptr_t>(pageSize);
+  auto page = static_cast<std::uintptr_t>(platform::pageSize());
   std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
   std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end) / page * page;
-  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+  if (first < last) platform::givePagesBack(reinterpret_cast<void*>(first), last - first);
 }
 
 void unpoisonBytes(const char* begin, std::size_t size) noexcept {
@@ -183,10 +172,7 @@ void unpoisonBytes(const char* begin, std::size_t size) noexcept {
 }
 
 std::size_t physicalMemoryBytes() {
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return static_cast<std::size_t>(-1);
-  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+  return platform::physicalMemoryBytes();
 }
 
 }  // namespace relalg

@@ -9,9 +9,7 @@
 #include <bit>
 #include <cstddef>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/line_end.h"
 
 namespace relalg {
 
@@ -21,7 +19,7 @@ template <typename Visit>
 void forEachLine(const char* begin, const char* end, Visit&& visit) {
   const char* line = begin;
   const char* at = begin;
-#if defined(__SSE2__)
+#if defined(RELALG_SSE2)
   const __m128i feeds = _mm_set1_epi8('\n');
   for (; end - at >= 16; at += 16) {
     __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -44,7 +42,7 @@ void forEachLine(const char* begin, const char* end, Visit&& visit) {
 inline std::size_t countLineFeeds(const char* begin, const char* end) {
   std::size_t count = 0;
   const char* at = begin;
-#if defined(__SSE2__)
+#if defined(RELALG_SSE2)
   // Sixteen bytes at a time: each block adds its matches to sixteen byte counters, which are
   // summed before they can overflow.
   const __m128i feeds = _mm_set1_epi8('\n');

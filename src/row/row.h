@@ -9,25 +9,20 @@
 // "10,x" < "2,y", "B,1" < "a,1" and "a" < "a,b".
 #pragma once
 
-#include <string.h>
-
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "memory/address_sanitizer.h"
+#include "platform/line_end.h"
 
 namespace relalg {
 
 using Row = const char*;
 
 inline std::size_t rowLength(Row row) {
-#if defined(__SSE2__)
+#if defined(RELALG_SSE2)
   // Rows are short, and a library call costs more than the search: the '\n' is looked for
   // sixteen bytes at a time in aligned blocks. An aligned block never crosses a page, and every
   // block read holds a byte of the row or its '\n', so no read reaches a page the row does not
@@ -48,7 +43,7 @@ inline std::size_t rowLength(Row row) {
     }
   }
 #endif
-  return static_cast<std::size_t>(static_cast<const char*>(rawmemchr(row, '\n')) - row);
+  return static_cast<std::size_t>(platform::findLineFeed(row) - row);
 }
 
 inline std::string_view rowText(Row row) {

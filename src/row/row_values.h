@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/line_end.h"
 
 namespace relalg {
 
@@ -17,7 +15,7 @@ namespace row_values_detail {
 
 // Bit i is set when byte i of the 16 at `at` is a ",".
 inline std::uint32_t commaBits(const char* at) {
-#if defined(__SSE2__)
+#if defined(RELALG_SSE2)
   __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
 #else

@@ -1,8 +1,5 @@
 #include "sql/data_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -11,6 +8,7 @@
 #include "base/quoted.h"
 #include "driver/file_io.h"
 #include "driver/output_buffer.h"
+#include "platform/platform.h"
 #include "sql/stored_text.h"
 
 namespace relalg {
@@ -46,8 +44,9 @@ void appendQuoted(OutputBuffer& out, std::string_view value) {
 
 // The system's reason of a failed write of `path`, or empty.
 std::string writeRows(const Table& table, const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return systemReason(errno);
+  platform::File fd = platform::kNoFile;
+  if (int error = platform::openForWriting(path, platform::WriteMode::kEmpty, fd); error != 0)
+    return systemReason(error);
   FileHandle file(fd);
   OutputBuffer out(fd);
   std::vector<std::string_view> values;
@@ -104,7 +103,7 @@ DataFilesOutcome writeDataFiles(const std::vector<InputTable>& tables, const std
     std::string reason = writeRows(table, path);
     written.push_back(path);
     if (!reason.empty()) {
-      for (const std::string& file : written) ::unlink(file.c_str());
+      for (const std::string& file : written) fs::remove(file, error);
       outcome.error = "cannot write data file " + relalg::quoted(path) + ": " + reason;
       return outcome;
     }

@@ -1,8 +1,10 @@
 // The entry of relalg-sql: relalg-sql [--dialect sqlite|duckdb|postgres] [--data DIR] INPUT
-#include <csignal>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "driver/run.h"
+#include "platform/platform.h"
 #include "sql/sql_command_line.h"
 #include "sql/sql_run.h"
 
@@ -10,8 +12,13 @@ using namespace relalg;
 
 int main(int argc, char** argv) {
   // A closed pipe on standard output is a write error to report, not a silent death.
-  std::signal(SIGPIPE, SIG_IGN);
-  ParsedCommandLine parsed = parseSqlCommandLine(argc, argv);
+  platform::prepareProcess();
+  std::vector<std::string> arguments = platform::programArguments(argc, argv);
+  std::vector<const char*> pointers;
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  pointers.push_back(nullptr);
+  ParsedCommandLine parsed =
+      parseSqlCommandLine(static_cast<int>(arguments.size()), pointers.data());
   if (parsed.help) {
     std::cout << kSqlUsage << '\n';
     return kExitSuccess;
@@ -20,5 +27,5 @@ int main(int argc, char** argv) {
     std::cerr << "relalg-sql: error: " << parsed.error << '\n' << kSqlUsage << '\n';
     return kExitFileError;
   }
-  return runRelalgSql(parsed.options, 1, std::cerr);
+  return runRelalgSql(parsed.options, platform::standardOutput(), std::cerr);
 }

@@ -7,12 +7,9 @@
 #include <new>
 #include <thread>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/side_by_side.h"
 #include "base/tuning.h"
+#include "platform/line_end.h"
 #include "sort/first_byte_sort.h"
 #include "sort/row_sort.h"
 
@@ -74,7 +71,7 @@ namespace {
 
 constexpr std::size_t kCopyBlock = 32;
 
-#if defined(__SSE2__)
+#if defined(RELALG_SSE2)
 // The kCopyBlock bytes at `at`, as two halves.
 struct CopyBlock {
   explicit CopyBlock(const char* at)
@@ -99,7 +96,7 @@ struct CopyBlock {
 // calls. `out` has room for a whole block; `readable` tells that a whole block can be read at
 // `row`.
 std::size_t copyRow(Row row, char* out, bool readable) {
-#if defined(__SSE2__)
+#if defined(RELALG_SSE2)
   if (readable) {
     CopyBlock block(row);
     if (std::uint32_t feeds = block.feedBits(); feeds != 0) {
@@ -120,7 +117,7 @@ std::size_t copyRow(Row row, char* out, bool readable) {
 // '\n', written below `end` (over bytes that the rows copied after it write again). `lines` is
 // the single block of lines all texts lie in, or null; below `end` is room for a whole block.
 char* copyRowBefore(Row row, char* end, const LineBlock* lines) {
-#if defined(__SSE2__)
+#if defined(RELALG_SSE2)
   constexpr auto kBlock = static_cast<std::ptrdiff_t>(kCopyBlock);
   if (lines != nullptr && lines->second - row >= kBlock) {
     if (std::uint32_t feeds = CopyBlock(row).feedBits(); feeds != 0) {

@@ -645,13 +645,15 @@ std::string checkWholeRun(const std::string& input, const RelalgResult& expected
   if (mkdtemp(pattern) == nullptr) return "cannot make a temporary folder";
   fs::path folder(pattern);
   { std::ofstream(folder / "in.txt", std::ios::binary) << input; }
-  int console = open((folder / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::ostringstream diagnostics;
   RunSettings settings;
   if (traced) settings = {true, TraceMode::kTables};
-  int status = runRelalg({(folder / "in.txt").string(), (folder / "out.txt").string(), false},
-                         console, diagnostics, settings);
-  close(console);
+  int status;
+  {
+    ConsoleFile console((folder / "stdout").string());
+    status = runRelalg({(folder / "in.txt").string(), (folder / "out.txt").string(), false},
+                       console.file(), diagnostics, settings);
+  }
   std::string stdoutText = readFile(folder / "stdout");
   std::string outputText = readFile(folder / "out.txt");
   fs::remove_all(folder);

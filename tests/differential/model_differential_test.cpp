@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/tuning.h"
+#include "console_file.h"
 #include "driver/run.h"
 #include "driver/run_checks.h"
 #include "model/input_generator.h"
@@ -124,11 +125,8 @@ class Workspace {
       throw std::runtime_error("cannot make a temporary folder");
     }
     folder_ = pattern;
-    console_ = open((folder_ / "stdout").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    if (console_ < 0) throw std::runtime_error("cannot open the standard output file");
   }
   ~Workspace() {
-    close(console_);
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
@@ -140,14 +138,14 @@ class Workspace {
   // One run; the output file starts out holding `oldOutput`, which the run must replace.
   EngineRun run(const std::string& oldOutput, const RunSettings& settings) {
     writeFile(folder_ / "out.txt", oldOutput);
-    if (ftruncate(console_, 0) != 0 || lseek(console_, 0, SEEK_SET) != 0) {
-      throw std::runtime_error("cannot empty the standard output file");
-    }
     EngineRun result;
     std::ostringstream diagnostics;
-    result.status =
-        runRelalg({(folder_ / "in.txt").string(), (folder_ / "out.txt").string(), false}, console_,
-                  diagnostics, settings);
+    {
+      ConsoleFile console((folder_ / "stdout").string());
+      result.status =
+          runRelalg({(folder_ / "in.txt").string(), (folder_ / "out.txt").string(), false},
+                    console.file(), diagnostics, settings);
+    }
     result.diagnostics = diagnostics.str();
     result.standardOutput = readFile(folder_ / "stdout");
     result.outputFile = readFile(folder_ / "out.txt");
@@ -156,7 +154,6 @@ class Workspace {
 
  private:
   fs::path folder_;
-  int console_ = -1;
 };
 
 // What differs between the model and one engine run; empty when nothing does.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "console_file.h"
 #include "driver/command_line.h"
 #include "driver/run.h"
 #include "e2e/run_folder.h"
@@ -118,13 +119,13 @@ TEST(LargeEchoTest, ASmallResultOfALargeInputReachesBothOutputs) {
   for (bool fullDevice : {false, true}) {
     SCOPED_TRACE(fullDevice ? "standard output full" : "standard output a file");
     std::filesystem::path console = folder.path() / "console.txt";
-    int consoleFd = fullDevice ? ::open("/dev/full", O_WRONLY)
-                               : ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(consoleFd, 0);
     RunPaths paths{in.string(), out.string(), false};
     std::ostringstream diagnostics;
-    int status = runRelalg(paths, consoleFd, diagnostics);
-    ::close(consoleFd);
+    int status;
+    {
+      ConsoleFile consoleFile(fullDevice ? std::string("/dev/full") : console.string());
+      status = runRelalg(paths, consoleFile.file(), diagnostics);
+    }
     std::string written = readFile(out);
     ASSERT_EQ(written.size(), input.size() + 1 + result.size());
     EXPECT_TRUE(written == input + "\n" + result);
@@ -146,12 +147,12 @@ void expectResultInBothOutputs(const std::string& input, const std::string& resu
   std::filesystem::path in = folder.path() / "in.txt", out = folder.path() / "out.txt";
   std::filesystem::path console = folder.path() / "console.txt";
   std::ofstream(in, std::ios::binary) << input;
-  int consoleFd = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(consoleFd, 0);
   RunPaths paths{in.string(), out.string(), false};
   std::ostringstream diagnostics;
-  EXPECT_EQ(runRelalg(paths, consoleFd, diagnostics), 0) << diagnostics.str();
-  ::close(consoleFd);
+  {
+    ConsoleFile consoleFile(console.string());
+    EXPECT_EQ(runRelalg(paths, consoleFile.file(), diagnostics), 0) << diagnostics.str();
+  }
   EXPECT_TRUE(readFile(console) == result);
   std::string written = readFile(out);
   ASSERT_EQ(written.size(), input.size() + 1 + result.size());

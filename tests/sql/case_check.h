@@ -11,15 +11,13 @@
 // after an error) is a failure.
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "console_file.h"
 #include "driver/run.h"
 #include "e2e/run_folder.h"
 #include "sql/sql_run.h"
@@ -36,12 +34,13 @@ struct ProgramRun {
 inline ProgramRun runRelalgOn(const std::string& input, const std::filesystem::path& folder) {
   std::filesystem::path in = folder / "relalg-in.txt", console = folder / "relalg-stdout";
   { std::ofstream(in, std::ios::binary) << input; }
-  int fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::ostringstream diagnostics;
   ProgramRun run;
-  run.status =
-      runRelalg({in.string(), (folder / "relalg-out.txt").string(), false}, fd, diagnostics);
-  close(fd);
+  {
+    ConsoleFile file(console.string());
+    run.status = runRelalg({in.string(), (folder / "relalg-out.txt").string(), false}, file.file(),
+                           diagnostics);
+  }
   run.out = readFile(console);
   run.err = diagnostics.str();
   return run;
@@ -54,15 +53,16 @@ inline ProgramRun runRelalgSqlOn(const std::string& input, const std::filesystem
                                  const std::string& inputName = "in.txt") {
   std::filesystem::path in = folder / inputName, script = folder / "script.sql";
   { std::ofstream(in, std::ios::binary) << input; }
-  int fd = open(script.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::ostringstream diagnostics;
   SqlOptions options;
   options.dialect = dialect;
   options.dataFolder = dataFolder;
   options.input = in.string();
   ProgramRun run;
-  run.status = runRelalgSql(options, fd, diagnostics);
-  close(fd);
+  {
+    ConsoleFile file(script.string());
+    run.status = runRelalgSql(options, file.file(), diagnostics);
+  }
   run.out = readFile(script);
   run.err = diagnostics.str();
   return run;

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "catalog/table_catalog.h"
+#include "console_file.h"
 #include "driver/command_line.h"
 #include "driver/input_reader.h"
 #include "driver/output_buffer.h"
 #include "driver/run.h"
+#include "e2e/run_folder.h"
 
 using namespace relalg;
 
@@ -88,22 +90,18 @@ void checkRead(const ReadCase& c) {
   std::vector<char> input(c.input.begin(), c.input.end());
   input.push_back('\0');
 
-  std::FILE* echoFile = std::tmpfile();
-  ASSERT_NE(echoFile, nullptr);
+  RunFolder folder("relalg-driver");
+  std::string echoPath = (folder.path() / "echo.txt").string();
   TableCatalog catalog;
   std::string query;
   {
-    OutputBuffer echo(fileno(echoFile));
+    ConsoleFile echoFile(echoPath);
+    OutputBuffer echo(echoFile.file());
     query = readInput(input.data(), c.input.size(), catalog, echo);
     echo.flush();
     EXPECT_FALSE(echo.failed());
   }
-  std::string echoed;
-  std::rewind(echoFile);
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, echoFile)) > 0;)
-    echoed.append(buffer, got);
-  std::fclose(echoFile);
+  std::string echoed = readFile(echoPath);
 
   EXPECT_EQ(echoed, c.echo);
   EXPECT_EQ(query, c.query);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "memory/address_sanitizer.h"
+#include "platform/platform.h"
 
 using namespace relalg;
 
@@ -61,7 +62,8 @@ TEST(LargeAllocatorTest, LiveBlocksNeverOverlap) {
 // memory from the system reads as zeros): smaller blocks are cut from a freed one, front first,
 // and freed neighbours join again into room for a block as large as both.
 TEST(LargeAllocatorTest, FreedBlocksAreReusedAndJoined) {
-  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer build frees every block at once";
+  if (kAddressSanitizer || !platform::kMapsMemory)
+    GTEST_SKIP() << "this build frees every block at once";
   // More kept memory than stays beside fresh memory, then a block larger than anything freed
   // before: all kept memory is given back and this block is fresh, so that it is the only kept
   // memory once freed.
@@ -87,7 +89,8 @@ TEST(LargeAllocatorTest, FreedBlocksAreReusedAndJoined) {
 // A little kept memory, such as one large sort's scratch, stays kept when a larger block needs
 // fresh memory: the next small block is cut from it and finds what was written there.
 TEST(LargeAllocatorTest, ALittleKeptMemoryStaysBesideAFreshBlock) {
-  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizer build frees every block at once";
+  if (kAddressSanitizer || !platform::kMapsMemory)
+    GTEST_SKIP() << "this build frees every block at once";
   freeLarge(filled(48 * kMiB, 'a').data);
   auto* large = static_cast<char*>(allocateLarge(160 * kMiB));  // all kept memory given back
   Block scratch = filled(4 * kMiB, 's');
