@@ -252,7 +252,7 @@ class RowSet {
   bool pinned_ = false;
   // Rows of the lines may be held elsewhere (a visitor was given them, or the set was listed):
   // the lines stay where they are.
-  mutable bool linesHandedOut_ = false;
+  bool linesHandedOut_ = false;
   // The row texts copied in row order; rows of this set and of results made from it point here.
   LargeBuffer ownText_;
 };
