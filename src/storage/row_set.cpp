@@ -18,7 +18,7 @@ namespace relalg {
 void RowSet::clear() {
   rows_ = RowVector();
   blocks_.clear();
-  view_ = View();
+  view_ = RowView();
   listedLines_.clear();
   ordered_ = true;
 }
@@ -46,7 +46,7 @@ void RowSet::normalize(RowTexts texts) {
   bool sorted = false;
   if (texts == RowTexts::kSortByFirstByte && sortLinesByFirstByte().byFirstByte) {
     blocks_ = std::move(view_.lines);
-    view_ = View();
+    view_ = RowView();
     sorted = true;
   }
   if (!blocks_.empty()) listBlocks();
@@ -247,7 +247,8 @@ std::size_t RowSet::estimatedTextBytes() {
 
 void RowSet::assignView(RowSet& source, RowBits bits, std::size_t count) {
   ListedRows rows = source.listed();
-  View view{rows.list, source.view_.merge, rows.size, std::move(bits), count, source.view_.lines};
+  RowView view{rows.list, source.view_.merge, rows.size, std::move(bits),
+               count,     source.view_.lines};
   source.pinned_ = true;
   clear();
   view_ = std::move(view);
@@ -256,7 +257,7 @@ void RowSet::assignView(RowSet& source, RowBits bits, std::size_t count) {
 void RowSet::assignOwnLines(LargeBuffer text, std::vector<LineBlock> lines, std::size_t count) {
   clear();
   ownText_ = std::move(text);
-  view_ = View{nullptr, nullptr, count, RowBits(), count, std::move(lines)};
+  view_ = RowView{nullptr, nullptr, count, RowBits(), count, std::move(lines)};
 }
 
 void RowSet::assignMerge(RowSet& first, RowSet& second) {
@@ -279,7 +280,7 @@ void RowSet::assignMerge(RowSet& first, RowSet& second) {
   second.pinned_ = true;
   std::size_t size = merge->size();
   clear();
-  view_ = View{nullptr, std::move(merge), size, RowBits(), size, {}};
+  view_ = RowView{nullptr, std::move(merge), size, RowBits(), size, {}};
 }
 
 std::size_t RowSet::lineBytes() const {

@@ -29,6 +29,7 @@
 #include "row/row_values.h"
 #include "storage/listed_rows.h"
 #include "storage/merged_lists.h"
+#include "storage/row_view.h"
 #include "storage/set_cursor.h"
 
 namespace relalg {
@@ -215,24 +216,11 @@ class RowSet {
   // set, which the caller must know) and keeps what it needs of the texts where they are. Returns
   // no buffer, and changes nothing, when the texts are not fresh.
   LargeBuffer takeFreshText(const GatheredRows& gathered);
-  // Entries [0, size) of another set's list, of a merge, or of blocks of lines in row order (the
-  // set's own, or another set's), that `bits` keeps (all of them when it is empty): `count` rows.
-  struct View {
-    const RowEntry* list = nullptr;
-    std::shared_ptr<const MergedLists> merge;
-    std::size_t size = 0;
-    RowBits bits;
-    std::size_t count = 0;
-    std::vector<LineBlock> lines;
-  };
-
   // The list now holds rows that the lines it was made from lack: it can no longer be made
   // again from them, so it is never given back.
   void keepList() { listedLines_.clear(); }
 
-  bool isView() const {
-    return view_.list != nullptr || view_.merge != nullptr || !view_.lines.empty();
-  }
+  bool isView() const { return view_.active(); }
   RowSlice whole() const { return RowSlice(listed(), blocks_); }
   void clear();
   void normalize(RowTexts texts = RowTexts::kLeaveInPlace);
@@ -243,8 +231,8 @@ class RowSet {
 
   RowVector rows_;
   std::vector<LineBlock> blocks_;
-  // The set's rows when they are entries of another set's list or of a merge.
-  View view_;
+  // The set's rows when it holds them as a view (row_view.h).
+  RowView view_;
   // The lines the list was made from, while it can be made again from them.
   std::vector<LineBlock> listedLines_;
   bool ordered_ = true;
