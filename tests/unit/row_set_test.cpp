@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <random>
 #include <set>
 #include <string>
@@ -335,8 +336,11 @@ TEST(SetCursorTest, ReadsEveryFormInOrderAndSeeks) {
     firstLines += firstTexts.back() + "\n";
     secondLines += secondTexts.back() + "\n";
   }
-  auto lines = [](RowSet& set, const std::string& text) {
-    set.insertLines(text.data(), text.data() + text.size());
+  // Each set reads a copy of its own: a sort by first byte gives its lines' pages back.
+  std::deque<std::string> copies;
+  auto lines = [&copies](RowSet& set, const std::string& text) {
+    const std::string& copy = copies.emplace_back(text);
+    set.insertLines(copy.data(), copy.data() + copy.size());
   };
   std::vector<std::string> both = firstTexts;
   both.insert(both.end(), secondTexts.begin(), secondTexts.end());
