@@ -28,12 +28,9 @@ int main(int argc, char** argv) {
   // A closed pipe on standard output is a write error to report, not a silent death that would
   // leave the output file without its result; standard output takes the bytes unchanged.
   platform::prepareProcess();
-  std::vector<std::string> arguments = platform::programArguments(argc, argv);
-  std::vector<const char*> pointers;
-  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-  pointers.push_back(nullptr);
-  argc = static_cast<int>(arguments.size());
-  const char* const* args = pointers.data();
+  const platform::ArgumentList arguments(argc, argv);
+  argc = arguments.count();
+  const char* const* args = arguments.values();
   switch (chooseAction(argc, args)) {
     case CommandAction::kHelp:
       return printOut(helpText()) ? kExitSuccess : kExitFileError;

@@ -102,4 +102,23 @@ void prepareProcess() noexcept;
 // line, since argv there holds the arguments in the local code page).
 std::vector<std::string> programArguments(int argc, char** argv);
 
+// The same, held together with an argv-style array over them (null at the end), for code that
+// reads arguments as argc and argv.
+class ArgumentList {
+ public:
+  ArgumentList(int argc, char** argv) : texts_(programArguments(argc, argv)) {
+    for (const std::string& text : texts_) pointers_.push_back(text.c_str());
+    pointers_.push_back(nullptr);
+  }
+  ArgumentList(const ArgumentList&) = delete;
+  ArgumentList& operator=(const ArgumentList&) = delete;
+
+  int count() const { return static_cast<int>(texts_.size()); }
+  const char* const* values() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<const char*> pointers_;
+};
+
 }  // namespace relalg::platform

@@ -53,8 +53,9 @@ void CallTrace::afterCall(const OperatorCall& call, std::string_view result) {
 
   std::string line = std::string(result) + " = " + std::string(call.keyword) + "(" +
                      std::string(call.arguments) + ")  ";
+  const OperatorInfo* info = findOperator(call.keyword);
   for (std::size_t i = 0; i < rowsIn_.size(); ++i) {
-    if (i > 0) line += findOperator(call.keyword)->traceSign;
+    if (i > 0) line += info->traceSign;
     line += i + 1 < rowsIn_.size() ? groupedCount(rowsIn_[i]) : rows(rowsIn_[i]);
   }
   char time[32];

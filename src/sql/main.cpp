@@ -13,12 +13,8 @@ using namespace relalg;
 int main(int argc, char** argv) {
   // A closed pipe on standard output is a write error to report, not a silent death.
   platform::prepareProcess();
-  std::vector<std::string> arguments = platform::programArguments(argc, argv);
-  std::vector<const char*> pointers;
-  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-  pointers.push_back(nullptr);
-  ParsedCommandLine parsed =
-      parseSqlCommandLine(static_cast<int>(arguments.size()), pointers.data());
+  const platform::ArgumentList arguments(argc, argv);
+  ParsedCommandLine parsed = parseSqlCommandLine(arguments.count(), arguments.values());
   if (parsed.help) {
     std::cout << kSqlUsage << '\n';
     return kExitSuccess;

@@ -48,10 +48,11 @@ class ListCursor {
     fetched_ = std::max(fetched_, at_);
     return at_ - from;
   }
-  // The entries before `row` and the rest, as two cursors.
-  std::pair<ListCursor, ListCursor> cut(const RowEntry& row) const {
+  // The entries before `row` and the rest, as two cursors; `passed` is set to the number of the
+  // first.
+  std::pair<ListCursor, ListCursor> cut(const RowEntry& row, std::size_t& passed) const {
     ListCursor rest = *this;
-    rest.seek(row);
+    passed = rest.seek(row);
     ListCursor before = *this;
     before.end_ = rest.at_;
     return {before, rest};
@@ -104,10 +105,11 @@ class LineCursor {
     }
     return passed;
   }
-  // The rows before `row` and the rest, as two cursors.
-  std::pair<LineCursor, LineCursor> cut(const RowEntry& row) const {
+  // The rows before `row` and the rest, as two cursors; `passed` is set to the number of the
+  // first.
+  std::pair<LineCursor, LineCursor> cut(const RowEntry& row, std::size_t& passed) const {
     LineCursor rest = *this;
-    rest.seek(row);
+    passed = rest.seek(row);
     std::vector<LineBlock> before;
     for (std::size_t block = block_; more() && block <= rest.block_ && block < blocks_.size();
          ++block) {

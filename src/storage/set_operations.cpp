@@ -77,8 +77,8 @@ std::size_t keepListed(const RowSetForms& a, BFrom&& bFrom, Membership keep, Row
 template <typename CursorA, typename CursorB>
 RowEntry* mergeInTwo(CursorA aFirst, CursorA aSecond, std::size_t aHalf, const RowEntry& aMiddle,
                      const CursorB& b, RowEntry* out) {
-  std::size_t bHalf = CursorB(b).seek(aMiddle);
-  auto bParts = b.cut(aMiddle);
+  std::size_t bHalf = 0;
+  auto bParts = b.cut(aMiddle, bHalf);
   RowEntry* secondStart = out + aHalf + bHalf;
   RowEntry* firstEnd = nullptr;
   RowEntry* secondEnd = nullptr;
