@@ -16,11 +16,11 @@ namespace relalg {
 // Sets `result` to the rows of `source` for which keep(text, values, found) is true, the row's
 // first `valueCount` values cut into values[0..found) (see row_values.h). keep is called once
 // per row, in row order when the source is ordered, else in no particular order. The result may
-// view the source, which must then outlive it.
+// point into the source (a view, or a list of its texts), which must then outlive it.
 template <typename Keep>
 void keepRowsWhere(RowSet& source, std::size_t valueCount, Keep&& keep, RowSet& result) {
   RowSetForms forms(source);
-  if (source.isOrdered() && !source.canReleaseList()) {
+  if (source.isOrdered() && !forms.canReleaseList()) {
     // A source that may give its list back (an input table) gets a list instead, so that a view
     // does not keep the larger list alive.
     RowBits bits((forms.listed().size + 63) / 64, 0);
@@ -49,6 +49,8 @@ void keepRowsWhere(RowSet& source, std::size_t valueCount, Keep&& keep, RowSet& 
   } else {
     result.assignUnordered(std::move(kept));
   }
+  // The kept entries point into the source's texts.
+  RowSetForms(result).pointInto(source);
 }
 
 }  // namespace relalg

@@ -44,6 +44,8 @@ class RowSetForms {
     set_.assignOwnLines(std::move(text), std::move(lines), count);
   }
   void assignMerge(RowSet& first, RowSet& second) { set_.assignMerge(first, second); }
+  // For a set whose entries point into `source`'s texts: see RowSet's viewers.
+  void pointInto(RowSet& source) { set_.pointInto(source); }
   void assignOrdered(RowVector rows) { set_.assignOrdered(std::move(rows)); }
 
   GatheredRows releaseListKeepingLines() { return set_.releaseListKeepingLines(); }

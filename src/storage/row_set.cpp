@@ -15,56 +15,137 @@
 
 namespace relalg {
 
-void RowSet::clear() {
-  rows_ = RowVector();
-  blocks_.clear();
-  view_ = RowView();
-  listedLines_.clear();
-  ordered_ = true;
+void RowSet::insert(Row row) {
+  if (isView()) normalize();
+  RowEntry entry(row);
+  if (auto* sorted = std::get_if<SortedList>(&form_)) {
+    // The list now holds a row the lines it was made from lack: it can no longer be made again
+    // from them.
+    sorted->madeFrom.clear();
+    if (sorted->list.empty() || entryLess(sorted->list.back(), entry)) {
+      sorted->list.push_back(entry);
+      return;
+    }
+    become(UnsortedRows{std::move(sorted->list), {}});
+  }
+  std::get<UnsortedRows>(form_).list.push_back(entry);
 }
 
-void RowSet::listBlocks() {
-  // A list made of the lines alone can be given back and made again.
-  if (rows_.empty()) listedLines_ = blocks_;
-  rows_.reserve(sizeBound());
-  RowSlice(ListedRows{nullptr, 0, nullptr}, blocks_).forEachRow([this](std::string_view text) {
-    rows_.emplace_back(text.data());
-  });
-  blocks_.clear();
+void RowSet::insertLines(const char* begin, const char* end) {
+  if (begin == end) return;
+  if (isView()) normalize();
+  if (auto* sorted = std::get_if<SortedList>(&form_))
+    become(UnsortedRows{std::move(sorted->list), {}});
+  std::get<UnsortedRows>(form_).lines.emplace_back(begin, end);
+}
+
+void RowSet::assignUnordered(RowVector rows) {
+  viewed_.clear();
+  if (rows.size() < 2) {
+    become(SortedList{std::move(rows), {}});
+  } else {
+    become(UnsortedRows{std::move(rows), {}});
+  }
+}
+
+void RowSet::assignOrdered(RowVector rows) {
+  viewed_.clear();
+  become(SortedList{std::move(rows), {}});
+}
+
+void RowSet::assignOrderedLines(std::vector<LineBlock> lines, std::size_t count) {
+  assignOwnLines(LargeBuffer(), std::move(lines), count);
+}
+
+bool RowSet::empty() const {
+  if (const auto* view = std::get_if<RowView>(&form_)) return view->count == 0;
+  if (const auto* unsorted = std::get_if<UnsortedRows>(&form_))
+    return unsorted->list.empty() && unsorted->lines.empty();
+  return std::get<SortedList>(form_).list.empty();
+}
+
+std::size_t RowSet::sizeBound() const {
+  return isView() ? std::get<RowView>(form_).count : whole().sizeBound();
+}
+
+void RowSet::makeOrdered() {
+  if (!isOrdered()) normalize();
+}
+
+ListedRows RowSet::listed() const {
+  if (const auto* view = std::get_if<RowView>(&form_))
+    return {view->list, view->size, view->bits.empty() ? nullptr : view->bits.data(),
+            view->merge.get(), view->lines.empty() ? nullptr : &view->lines};
+  const RowVector& list = std::holds_alternative<SortedList>(form_)
+                              ? std::get<SortedList>(form_).list
+                              : std::get<UnsortedRows>(form_).list;
+  return {list.data(), list.size(), nullptr};
+}
+
+RowSlice RowSet::whole() const {
+  const auto* unsorted = std::get_if<UnsortedRows>(&form_);
+  return RowSlice(listed(), unsorted != nullptr ? unsorted->lines : std::vector<LineBlock>());
+}
+
+void RowSet::become(UnsortedRows rows) {
+  form_ = std::move(rows);
+}
+void RowSet::become(SortedList rows) {
+  form_ = std::move(rows);
+}
+void RowSet::become(RowView rows) {
+  form_ = std::move(rows);
+}
+
+void RowSet::pointInto(RowSet& source) {
+  viewed_.push_back(source.viewers_.token(source.viewed_));
+}
+
+bool RowSet::canReleaseList() const {
+  const auto* sorted = std::get_if<SortedList>(&form_);
+  return sorted != nullptr && !sorted->madeFrom.empty() && !viewers_.any();
 }
 
 void RowSet::normalize(RowTexts texts) {
   if (isView()) {
+    // The list points into the texts the view did: the set keeps its holds on their owners.
     RowVector rows;
-    rows.reserve(view_.count);
+    rows.reserve(std::get<RowView>(form_).count);
     whole().forEachListed([&rows](std::size_t, const RowEntry& entry) { rows.push_back(entry); });
-    assignOrdered(std::move(rows));
+    become(SortedList{std::move(rows), {}});
     return;
   }
   // A large input table that may be sorted by first byte is listed from its sorted lines, like
   // gathered texts: the list can then be given back and made again from them.
+  std::vector<LineBlock> lines;
   bool sorted = false;
   if (texts == RowTexts::kSortByFirstByte && sortLinesByFirstByte().byFirstByte) {
-    blocks_ = std::move(view_.lines);
-    view_ = RowView();
+    lines = std::move(std::get<RowView>(form_).lines);
     sorted = true;
   }
-  if (!blocks_.empty()) listBlocks();
+  RowVector list;
+  if (auto* unsorted = std::get_if<UnsortedRows>(&form_)) {
+    list = std::move(unsorted->list);
+    lines = std::move(unsorted->lines);
+  }
+  // A list made of the lines alone can be given back and made again.
+  std::vector<LineBlock> madeFrom;
+  if (list.empty()) madeFrom = lines;
+  list.reserve(RowSlice(ListedRows{list.data(), list.size(), nullptr}, lines).sizeBound());
+  for (const auto& [begin, end] : lines)
+    forEachLine(begin, end, [&list](const char* line, std::size_t) { list.emplace_back(line); });
   // Rows that arrive in order (a sorted input file) need no sort.
   if (!sorted) {
     sorted = true;
-    for (std::size_t i = 1; i < rows_.size() && sorted; ++i)
-      sorted = entryLess(rows_[i - 1], rows_[i]);
+    for (std::size_t i = 1; i < list.size() && sorted; ++i)
+      sorted = entryLess(list[i - 1], list[i]);
   }
-  if (!sorted) sortUniqueRows(rows_);
-  ordered_ = true;
+  if (!sorted) sortUniqueRows(list);
+  bool gather = texts != RowTexts::kLeaveInPlace && !madeFrom.empty() && ownText_ == nullptr &&
+                !viewers_.any();
+  become(SortedList{std::move(list), std::move(madeFrom)});
   // Own texts are already in row order: they were gathered, or sorted by first byte.
-  if (texts != RowTexts::kLeaveInPlace && !listedLines_.empty() && !linesHandedOut_ &&
-      ownText_ == nullptr)
-    gatherTexts();
-  // From now on entries of the list may be copied anywhere (a select's list, a merge): the
-  // lines, if the texts were not gathered now, stay where they are for good.
-  linesHandedOut_ = true;
+  if (gather) gatherTexts(std::get<SortedList>(form_));
 }
 
 namespace {
@@ -168,14 +249,15 @@ char* copyTextsBackwards(RowEntry* begin, RowEntry* end, char* out, const LineBl
 
 }  // namespace
 
-void RowSet::gatherTexts() {
+void RowSet::gatherTexts(SortedList& sorted) {
+  RowVector& list = sorted.list;
   std::size_t bytes = lineBytes();
   if (bytes == 0) return;
   // Room for every text and a whole block beyond each end of them. Copying waits on memory
   // nearly all the time: a large list is copied on two threads, the first half of the rows
   // forward from the start of the room and the second half backward from its end, so that the
   // two meet without either knowing where the other ends.
-  bool twoThreads = twoThreadsFor(rows_.size(), tuning().parallelSortRows);
+  bool twoThreads = twoThreadsFor(list.size(), tuning().parallelSortRows);
   std::size_t room = bytes + 2 * kCopyBlock;
   LargeBuffer text;
   try {
@@ -184,28 +266,26 @@ void RowSet::gatherTexts() {
     return;  // only a speed-up: without the room the rows stay where they are
   }
   // Rows held as one block of lines can be read a whole block at a time within it.
-  const LineBlock* lines = listedLines_.size() == 1 ? &listedLines_[0] : nullptr;
-  RowEntry* rows = rows_.data();
-  std::size_t half = rows_.size() / 2;
+  const LineBlock* lines = sorted.madeFrom.size() == 1 ? &sorted.madeFrom[0] : nullptr;
+  RowEntry* rows = list.data();
+  std::size_t half = list.size() / 2;
   char* firstEnd = text.get();
   char* secondStart = nullptr;
   char* roomEnd = text.get() + room;
   if (twoThreads) {
     // The texts of distinct rows take at most `bytes`, so the forward copies, with the block
     // written past the last one, end before the block written below the lowest backward copy.
-    runSideBySide([&] { firstEnd = copyTexts(rows, rows + half, text.get(), lines); },
-                  [&] {
-                    secondStart =
-                        copyTextsBackwards(rows + half, rows + rows_.size(), roomEnd, lines);
-                  });
+    runSideBySide(
+        [&] { firstEnd = copyTexts(rows, rows + half, text.get(), lines); },
+        [&] { secondStart = copyTextsBackwards(rows + half, rows + list.size(), roomEnd, lines); });
   } else {
-    firstEnd = copyTexts(rows, rows + rows_.size(), text.get(), lines);
+    firstEnd = copyTexts(rows, rows + list.size(), text.get(), lines);
   }
   // Nothing points into the lines any more: their memory goes back to the system.
-  for (const auto& [begin, end] : listedLines_) discardPages(begin, end);
+  for (const auto& [begin, end] : sorted.madeFrom) discardPages(begin, end);
   // The copy holds every row once, in row order: listed again after a release, it needs no sort.
-  listedLines_.assign(1, LineBlock(text.get(), firstEnd));
-  if (secondStart != nullptr) listedLines_.emplace_back(secondStart, roomEnd);
+  sorted.madeFrom.assign(1, LineBlock(text.get(), firstEnd));
+  if (secondStart != nullptr) sorted.madeFrom.emplace_back(secondStart, roomEnd);
   ownText_ = std::move(text);
 }
 
@@ -247,17 +327,19 @@ std::size_t RowSet::estimatedTextBytes() {
 
 void RowSet::assignView(RowSet& source, RowBits bits, std::size_t count) {
   ListedRows rows = source.listed();
-  RowView view{rows.list, source.view_.merge, rows.size, std::move(bits),
-               count,     source.view_.lines};
-  source.pinned_ = true;
-  clear();
-  view_ = std::move(view);
+  const auto* sourceView = std::get_if<RowView>(&source.form_);
+  RowView view{rows.list, sourceView != nullptr ? sourceView->merge : nullptr,
+               rows.size, std::move(bits),
+               count,     sourceView != nullptr ? sourceView->lines : std::vector<LineBlock>()};
+  viewed_.clear();
+  become(std::move(view));
+  pointInto(source);
 }
 
 void RowSet::assignOwnLines(LargeBuffer text, std::vector<LineBlock> lines, std::size_t count) {
-  clear();
+  viewed_.clear();
+  become(RowView{nullptr, nullptr, count, RowBits(), count, std::move(lines)});
   ownText_ = std::move(text);
-  view_ = RowView{nullptr, nullptr, count, RowBits(), count, std::move(lines)};
 }
 
 void RowSet::assignMerge(RowSet& first, RowSet& second) {
@@ -276,17 +358,20 @@ void RowSet::assignMerge(RowSet& first, RowSet& second) {
   } else {
     merge = std::make_shared<const MergedLists>(first.ordered(), second.ordered());
   }
-  first.pinned_ = true;
-  second.pinned_ = true;
   std::size_t size = merge->size();
-  clear();
-  view_ = RowView{nullptr, std::move(merge), size, RowBits(), size, {}};
+  viewed_.clear();
+  become(RowView{nullptr, std::move(merge), size, RowBits(), size, {}});
+  pointInto(first);
+  pointInto(second);
 }
 
 std::size_t RowSet::lineBytes() const {
+  const std::vector<LineBlock>* lines = nullptr;
+  if (const auto* unsorted = std::get_if<UnsortedRows>(&form_)) lines = &unsorted->lines;
+  if (const auto* sorted = std::get_if<SortedList>(&form_)) lines = &sorted->madeFrom;
   std::size_t bytes = 0;
-  for (const auto& [begin, end] : blocks_) bytes += static_cast<std::size_t>(end - begin);
-  for (const auto& [begin, end] : listedLines_) bytes += static_cast<std::size_t>(end - begin);
+  if (lines != nullptr)
+    for (const auto& [begin, end] : *lines) bytes += static_cast<std::size_t>(end - begin);
   return bytes;
 }
 
@@ -294,9 +379,10 @@ RowSet::GatheredRows RowSet::releaseListKeepingLines() {
   GatheredRows gathered;
   if (!canReleaseList()) return gathered;
   gathered.lines = gatheredLines();
-  if (gathered.lines.empty() || rows_.empty()) return GatheredRows();
-  gathered.rows = rows_.size();
-  Row middle = rows_[rows_.size() / 2].row;
+  const RowVector& list = std::get<SortedList>(form_).list;
+  if (gathered.lines.empty() || list.empty()) return GatheredRows();
+  gathered.rows = list.size();
+  Row middle = list[list.size() / 2].row;
   if (gathered.lines.size() == 1) {
     // One block of lines (texts gathered on one thread, or sorted by first byte) is cut in two
     // at the middle row, as a gather on two threads leaves them.
@@ -309,19 +395,23 @@ RowSet::GatheredRows RowSet::releaseListKeepingLines() {
 }
 
 bool RowSet::sortsByFirstByte() const {
-  return !ordered_ && !isView() && rows_.empty() && !linesHandedOut_ && ownText_ == nullptr &&
+  const auto* unsorted = std::get_if<UnsortedRows>(&form_);
+  return unsorted != nullptr && unsorted->list.empty() && ownText_ == nullptr && !viewers_.any() &&
          lineBytes() >= tuning().firstByteSortBytes;
 }
 
 bool RowSet::visitLinesByFirstByte(const std::function<void(std::size_t, LineBlock)>& visit) const {
-  return sortsByFirstByte() && relalg::visitLinesByFirstByte(blocks_, visit);
+  return sortsByFirstByte() &&
+         relalg::visitLinesByFirstByte(std::get<UnsortedRows>(form_).lines, visit);
 }
 
 RowSet::GatheredRows RowSet::sortLinesByFirstByte() {
   GatheredRows gathered;
   FirstByteLines sorted;
-  if (!sortsByFirstByte() || !relalg::sortLinesByFirstByte(blocks_, sorted)) return gathered;
-  for (const auto& [begin, end] : blocks_) discardPages(begin, end);
+  if (!sortsByFirstByte()) return gathered;
+  const std::vector<LineBlock>& input = std::get<UnsortedRows>(form_).lines;
+  if (!relalg::sortLinesByFirstByte(input, sorted)) return gathered;
+  for (const auto& [begin, end] : input) discardPages(begin, end);
   // The regions lie one after the other: one block of lines.
   std::vector<LineBlock> lines{LineBlock(sorted.blocks.front().first, sorted.blocks.back().second)};
   assignOwnLines(std::move(sorted.text), std::move(lines), sorted.rows);
@@ -353,18 +443,16 @@ RowSet::GatheredRows RowSet::gatherLinesInOrder() {
 }
 
 LargeBuffer RowSet::takeFreshText(const GatheredRows& gathered) {
-  if (!gathered.fresh || pinned_) return LargeBuffer();
+  if (!gathered.fresh || viewers_.any()) return LargeBuffer();
   LargeBuffer text = std::move(ownText_);
-  clear();
+  viewed_.clear();
+  become(SortedList{});
   return text;
 }
 
 void RowSet::releaseList() {
   if (!canReleaseList()) return;
-  blocks_ = std::move(listedLines_);
-  listedLines_.clear();
-  rows_ = RowVector();
-  ordered_ = false;
+  become(UnsortedRows{RowVector(), std::move(std::get<SortedList>(form_).madeFrom)});
 }
 
 std::size_t RowSlice::sizeBound() const {

@@ -2,123 +2,80 @@
 //
 // - Rows come in any order, repeats allowed (insert, insertLines, assignUnordered), or already in
 //   row order, each once (assignOrdered, assignOrderedLines). The set sorts them and removes
-//   repeats in bulk when it is first read in order (makeOrdered, size, sortedList).
-// - Const members change nothing. The others may change how the set holds its rows (a list,
-//   lines, a view of another set, a merge: see docs/storage.md), never which rows it holds.
-// - A set owns its list, its bitmaps and the text buffers it made itself; lines it was given
-//   belong to whoever gave them (the catalog: the input file, the arena). Other sets may point
-//   into a set's list or texts, so a set is moved, never copied, and lives as long as they do.
+//   repeats in bulk when it is first read in order.
+// - Const members change nothing. The others may change the form the set holds its rows in (see
+//   docs/storage.md), never which rows it holds.
+// - A set owns its form (list, bitmap) and the texts it made itself; lines it was given belong
+//   to whoever gave them (the catalog: the input file, the arena). Sets made from its rows point
+//   into its list or texts and count as its viewers (viewers.h): while one lives, the set gives
+//   no list back and moves no text. A set is moved, never copied, and outlives its viewers.
 // - One thread at a time; a call may use a second thread of its own inside.
 // The storage layer reaches the forms through RowSetForms (row_forms.h); nothing else does.
 #pragma once
 
-#include <algorithm>
-#include <bit>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <functional>
-#include <memory>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
-#include "row/line_scan.h"
+#include "memory/large_allocator.h"
 #include "row/row.h"
 #include "row/row_list.h"
-#include "row/row_values.h"
+#include "storage/list_forms.h"
 #include "storage/listed_rows.h"
-#include "storage/merged_lists.h"
 #include "storage/row_view.h"
 #include "storage/set_cursor.h"
+#include "storage/viewers.h"
 
 namespace relalg {
 
 class RowSet {
  public:
   RowSet() = default;
-  // Views point into lists by address: a set is moved, never copied.
   RowSet(RowSet&&) noexcept = default;
   RowSet& operator=(RowSet&&) noexcept = default;
   RowSet(const RowSet&) = delete;
   RowSet& operator=(const RowSet&) = delete;
 
-  void insert(Row row) { insert(RowEntry(row)); }
-  void insert(RowEntry entry) {
-    if (isView()) ordered();
-    if (ordered_ && !rows_.empty() && !entryLess(rows_.back(), entry)) ordered_ = false;
-    rows_.push_back(entry);
-    keepList();
-  }
+  // Building: rows in any order, repeats allowed. Lines end with '\n', the last one too.
+  void insert(Row row);
+  void insertLines(const char* begin, const char* end);
+  void assignUnordered(RowVector rows);
+  // Building: rows strictly ascending in row order; lines kept elsewhere, as long as the set.
+  void assignOrdered(RowVector rows);
+  void assignOrderedLines(std::vector<LineBlock> lines, std::size_t count);
 
-  // Inserts every line of [begin, end) as a row; each line ends with '\n', the last one too.
-  void insertLines(const char* begin, const char* end) {
-    if (begin == end) return;
-    if (isView()) ordered();
-    blocks_.emplace_back(begin, end);
-    ordered_ = false;
-    keepList();
-  }
-
-  // Replaces the content with rows in any order, repeats allowed.
-  void assignUnordered(RowVector rows) {
-    clear();
-    rows_ = std::move(rows);
-    ordered_ = rows_.size() < 2;
-  }
-
-  // Replaces the content with rows that are strictly ascending in row order.
-  void assignOrdered(RowVector rows) {
-    clear();
-    rows_ = std::move(rows);
-  }
-
-  // Replaces the content with the `count` rows of `lines`, blocks of lines (kept elsewhere, as
-  // long as the set) that hold them in row order, each once.
-  void assignOrderedLines(std::vector<LineBlock> lines, std::size_t count) {
-    assignOwnLines(LargeBuffer(), std::move(lines), count);
-  }
-
-  bool empty() const { return rows_.empty() && blocks_.empty() && view_.count == 0; }
-  // At least the number of distinct rows (repeats not yet removed count). Reserving this much
-  // for a result built from the rows costs nothing untouched and saves regrowing a big list.
-  std::size_t sizeBound() const { return isView() ? view_.count : whole().sizeBound(); }
-
-  bool isOrdered() const { return ordered_; }
-  // Sorts the set if it is not ordered; a view or a merge stays one.
-  void makeOrdered() {
-    if (!ordered_) normalize();
-  }
+  bool empty() const;
+  // At least the number of distinct rows (repeats not yet removed count).
+  std::size_t sizeBound() const;
   // The number of distinct rows.
-  std::size_t size() { return isView() ? view_.count : ordered().size(); }
+  std::size_t size() { return isView() ? std::get<RowView>(form_).count : sortedList().size(); }
 
-  // The rows in row order, for an ordered set (see isOrdered and makeOrdered).
+  bool isOrdered() const { return !std::holds_alternative<UnsortedRows>(form_); }
+  // Sorts the set if it is not ordered; a view or a merge stays one.
+  void makeOrdered();
+  // The rows in row order, for an ordered set; valid while the set does not change.
   SetCursor cursor() const { return SetCursor(listed()); }
   // Every row once, in row order, as a list: a view or a merge becomes a list of its own.
   const RowVector& sortedList() { return ordered(); }
 
-  // Calls visit(text) with the text of every row at least once, in no particular order. The
-  // visitor keeps no row: the texts may move once it returns.
+  // visit(text) for every row at least once, in no particular order; the visitor keeps no row.
   template <typename Visit>
   void forEachRow(Visit&& visit) const {
     whole().forEachRow(visit);
   }
-
-  // Calls visit(text, values, found) for every row at least once, in no particular order, with
-  // the row's first values cut into values[0..found), found <= count (see row_values.h). The
-  // visitor may keep rows (text.data() is the Row): the set's texts then stay where they are.
+  // The same with the row's first values cut: visit(text, values, found), found <= count (see
+  // row_values.h).
   template <typename Visit>
-  void forEachRowWithValues(std::size_t count, Visit&& visit) {
-    if (!blocks_.empty()) linesHandedOut_ = true;
+  void forEachRowWithValues(std::size_t count, Visit&& visit) const {
     whole().forEachRowWithValues(count, visit);
   }
 
   // The size of the lines the set holds as read from a file, listed or not.
   std::size_t lineBytes() const;
-  // True when the list was made from lines alone and nothing views it: releaseList can then
-  // give it back and the set lists the lines again when it must.
-  bool canReleaseList() const { return !listedLines_.empty() && !pinned_; }
-  // Frees the list when canReleaseList(); the set keeps the same rows.
+  // Frees a list made from lines alone when nothing views it; the set keeps the same rows.
   void releaseList();
 
  private:
@@ -140,29 +97,30 @@ class RowSet {
   }
 
   // Replaces the content with the entries of source.listed() that `bits` keeps (`count` of
-  // them). The source's list must then stay as it is: it is never released.
+  // them): a viewer of the source (and of what the source views).
   void assignView(RowSet& source, RowBits bits, std::size_t count);
   // Replaces the content with the `count` rows of `lines`, blocks of lines in `text` that hold
   // them in row order, each once. The set reads its rows straight from the lines, and a view of
   // it keeps lines by bits the same way.
   void assignOwnLines(LargeBuffer text, std::vector<LineBlock> lines, std::size_t count);
   // Replaces the content with the rows of two ordered sets, as a merge of their lists, or of
-  // their lines when each holds its rows as one block of lines (see merged_lists.h): a view of
-  // both, whose lists are then never released.
+  // their lines when each holds its rows as one block of lines (see merged_lists.h): a viewer
+  // of both.
   void assignMerge(RowSet& first, RowSet& second);
+  // Makes the set a viewer of `source` and of what it views: for a set whose entries point into
+  // the source's texts.
+  void pointInto(RowSet& source);
+  // True when the list was made from lines alone and nothing views the set: releaseList can
+  // then give it back and the set lists the lines again when it must.
+  bool canReleaseList() const;
 
   // For an ordered set: what it lists (see ListedRows).
-  ListedRows listed() const {
-    if (isView())
-      return {view_.list, view_.size, view_.bits.empty() ? nullptr : view_.bits.data(),
-              view_.merge.get(), view_.lines.empty() ? nullptr : &view_.lines};
-    return {rows_.data(), rows_.size(), nullptr};
-  }
+  ListedRows listed() const;
 
   // Every row once, in row order. A view or a merge becomes a list of its own.
   const RowVector& ordered(RowTexts texts = RowTexts::kLeaveInPlace) {
-    if (!ordered_ || isView()) normalize(texts);
-    return rows_;
+    if (!std::holds_alternative<SortedList>(form_)) normalize(texts);
+    return std::get<SortedList>(form_).list;
   }
 
   // About how many bytes the texts of the distinct rows take, a '\n' after each, judged from a
@@ -174,7 +132,8 @@ class RowSet {
   // row once, in row order (block after block); empty for any other set. They stay valid, and
   // keep the rows' order, when the list is released.
   std::vector<LineBlock> gatheredLines() const {
-    return ownText_ != nullptr && ordered_ && !isView() ? listedLines_ : std::vector<LineBlock>();
+    const auto* sorted = std::get_if<SortedList>(&form_);
+    return ownText_ != nullptr && sorted != nullptr ? sorted->madeFrom : std::vector<LineBlock>();
   }
 
   // The lines of an ordered set whose texts were gathered (see gatheredLines), for reading its
@@ -216,33 +175,30 @@ class RowSet {
   // set, which the caller must know) and keeps what it needs of the texts where they are. Returns
   // no buffer, and changes nothing, when the texts are not fresh.
   LargeBuffer takeFreshText(const GatheredRows& gathered);
-  // The list now holds rows that the lines it was made from lack: it can no longer be made
-  // again from them, so it is never given back.
-  void keepList() { listedLines_.clear(); }
-
-  bool isView() const { return view_.active(); }
-  RowSlice whole() const { return RowSlice(listed(), blocks_); }
-  void clear();
+  bool isView() const { return std::holds_alternative<RowView>(form_); }
+  RowSlice whole() const;
+  // The form's transitions: the only writes of form_. What the set points into (viewed_) is
+  // set by the members that replace the rows.
+  void become(UnsortedRows rows);
+  void become(SortedList rows);
+  void become(RowView rows);
+  // Lists an unsorted set, or a view, in row order.
   void normalize(RowTexts texts = RowTexts::kLeaveInPlace);
-  void listBlocks();
-  void gatherTexts();
-  // True for a large set of lines that nothing was handed yet (see first_byte_sort.h).
+  // Copies the texts of a list made from lines alone into a buffer of the set's own, in row
+  // order, and gives the lines' pages back.
+  void gatherTexts(SortedList& sorted);
+  // True for a large set of lines, never listed, that nothing views (see first_byte_sort.h).
   bool sortsByFirstByte() const;
 
-  RowVector rows_;
-  std::vector<LineBlock> blocks_;
-  // The set's rows when it holds them as a view (row_view.h).
-  RowView view_;
-  // The lines the list was made from, while it can be made again from them.
-  std::vector<LineBlock> listedLines_;
-  bool ordered_ = true;
-  // A view refers to the list.
-  bool pinned_ = false;
-  // Rows of the lines may be held elsewhere (a visitor was given them, or the set was listed):
-  // the lines stay where they are.
-  bool linesHandedOut_ = false;
-  // The row texts copied in row order; rows of this set and of results made from it point here.
+  // How the set holds its rows now: an empty set is a sorted list.
+  std::variant<SortedList, UnsortedRows, RowView> form_;
+  // The row texts the set copied in row order (gathered, or sorted by first byte); its rows and
+  // those of its viewers point here.
   LargeBuffer ownText_;
+  // The sets that point into this one.
+  Viewers viewers_;
+  // This set's holds on the sets it points into.
+  std::vector<ViewerToken> viewed_;
 };
 
 }  // namespace relalg

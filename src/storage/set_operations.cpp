@@ -280,6 +280,9 @@ void mergeRows(RowSet& firstSet, RowSet& secondSet, bool onlyShown, RowSet& resu
   }
   merged.resize(static_cast<std::size_t>(end - merged.data()));
   result.assignOrdered(std::move(merged));
+  // The merged entries point into the texts of both sides.
+  result.pointInto(firstSet);
+  result.pointInto(secondSet);
 }
 
 }  // namespace relalg

@@ -12,6 +12,7 @@
 #include "base/tuning.h"
 #include "catalog/table_catalog.h"
 #include "query/operator_dispatch.h"
+#include "storage/row_forms.h"
 
 using namespace relalg;
 
@@ -478,9 +479,9 @@ TEST_F(LargeTableTest, ListsAreReleasedOnceNoLaterCallReadsTheTable) {
   addLines("S(a text)", {"y", "z"});
   // B of a minus is listed; tables below the size limit keep their lists.
   run("minus(S,R)", 1000);
-  EXPECT_TRUE(r.rows.canReleaseList());
+  EXPECT_TRUE(RowSetForms(r.rows).canReleaseList());
   run("minus(S,R)");
-  EXPECT_FALSE(r.rows.canReleaseList());
+  EXPECT_FALSE(RowSetForms(r.rows).canReleaseList());
   EXPECT_FALSE(r.rows.isOrdered());
 }
 

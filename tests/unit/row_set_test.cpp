@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "base/tuning.h"
 #include "memory/text_arena.h"
 #include "row/row.h"
+#include "storage/row_filter.h"
 #include "storage/row_forms.h"
 
 using namespace relalg;
@@ -220,7 +222,7 @@ TEST(RowSetTest, ViewsListTheRowsTheirBitsKeep) {
   RowSet rows;
   rows.insertLines(lines.data(), lines.data() + lines.size());
   rows.makeOrdered();
-  EXPECT_TRUE(rows.canReleaseList());
+  EXPECT_TRUE(RowSetForms(rows).canReleaseList());
   std::sort(texts.begin(), texts.end());
 
   // Every third row, across word boundaries of the bitmap.
@@ -232,7 +234,7 @@ TEST(RowSetTest, ViewsListTheRowsTheirBitsKeep) {
   }
   RowSet view;
   RowSetForms(view).assignView(rows, bits, kept.size());
-  EXPECT_FALSE(rows.canReleaseList());
+  EXPECT_FALSE(RowSetForms(rows).canReleaseList());
   EXPECT_EQ(view.size(), kept.size());
   EXPECT_EQ(view.sizeBound(), kept.size());
   std::vector<std::string> visited;
@@ -271,8 +273,8 @@ TEST(RowSetTest, MergesListEveryRowOfBothSetsOnce) {
 
   RowSet merge;
   RowSetForms(merge).assignMerge(first, second);
-  EXPECT_FALSE(first.canReleaseList());
-  EXPECT_FALSE(second.canReleaseList());
+  EXPECT_FALSE(RowSetForms(first).canReleaseList());
+  EXPECT_FALSE(RowSetForms(second).canReleaseList());
   EXPECT_TRUE(merge.isOrdered());
   EXPECT_EQ(merge.size(), expected.size());
   EXPECT_EQ(merge.sizeBound(), expected.size());
@@ -411,4 +413,45 @@ TEST(SetCursorTest, ReadsEveryFormInOrderAndSeeks) {
       }
     }
   }
+}
+
+// A set counts the sets that point into it, a view of a view and a list of kept rows included,
+// until they are gone: only then may its list go or its texts move. Moving them earlier would
+// leave those sets reading memory given back.
+TEST(RowSetTest, ViewersKeepTheListAndTheTextsUntilTheyAreGone) {
+  setTuning(Tuning::everyFastPath());
+  std::string lines;
+  for (int i = 0; i < 300; ++i) lines += std::to_string(i * 7 % 300) + "\n";
+  auto fill = [&lines](RowSet& rows) {
+    rows.insertLines(lines.data(), lines.data() + lines.size());
+  };
+
+  RowSet rows;
+  fill(rows);
+  rows.makeOrdered();
+  RowBits all((rows.size() + 63) / 64, ~std::uint64_t{0});
+  {
+    auto first = std::make_unique<RowSet>();
+    RowSetForms(*first).assignView(rows, all, rows.size());
+    RowSet second;
+    RowSetForms(second).assignView(*first, all, rows.size());
+    first.reset();  // the view in between goes; the second still reads `rows`'s list
+    EXPECT_FALSE(RowSetForms(rows).canReleaseList());
+    EXPECT_EQ(listed(second).size(), 300u);
+  }
+  EXPECT_TRUE(RowSetForms(rows).canReleaseList());
+
+  // Kept rows of a set read as lines point into those lines: no sort by first byte moves them.
+  RowSet input;
+  fill(input);
+  {
+    RowSet kept;
+    keepRowsWhere(
+        input, 1, [](std::string_view text, auto, auto) { return text < "2"; }, kept);
+    EXPECT_FALSE(RowSetForms(input).sortLinesByFirstByte().byFirstByte);
+    EXPECT_EQ(kept.size(), 112u);
+  }
+  EXPECT_TRUE(RowSetForms(input).sortLinesByFirstByte().byFirstByte);
+  EXPECT_EQ(input.size(), 300u);
+  setTuning(Tuning{});
 }
