@@ -155,7 +155,7 @@ class RowSet {
   // Gives the list back when canReleaseList() and the texts were gathered, and returns their
   // lines; returns no lines, and keeps the list, for any other set.
   GatheredRows releaseListKeepingLines();
-  // For a large set of lines nothing was handed yet: sorts the rows by first byte into a buffer
+  // For a large set of lines that nothing views: sorts the rows by first byte into a buffer
   // of the set's own (see first_byte_sort.h) without making a list, and returns their lines; the
   // set then holds its rows as those lines in row order (as after assignOwnLines) and makes a
   // list of them, without a sort, only when something needs one. Returns no lines, and changes
@@ -165,7 +165,7 @@ class RowSet {
   // it can, else the set is listed with its texts gathered and then does what
   // releaseListKeepingLines does.
   GatheredRows gatherLinesInOrder();
-  // For a large set of lines nothing was handed yet: sorts the rows by first byte a few regions
+  // For a large set of lines that nothing views: sorts the rows by first byte a few regions
   // at a time and calls visit(region, lines) for each (see visitLinesByFirstByte), leaving the
   // set as it is. Returns false, calling nothing, for any other set or when the rows cannot be
   // sorted that way.
@@ -173,8 +173,9 @@ class RowSet {
   // Hands over the text buffer that gatherLinesInOrder just made (`gathered.fresh`) and leaves the
   // set empty: for a caller that reads the set for the last time (nothing after it reads the
   // set, which the caller must know) and keeps what it needs of the texts where they are. Returns
-  // no buffer, and changes nothing, when the texts are not fresh.
+  // no buffer, and changes nothing, when the texts are not fresh or something views the set.
   LargeBuffer takeFreshText(const GatheredRows& gathered);
+
   bool isView() const { return std::holds_alternative<RowView>(form_); }
   RowSlice whole() const;
   // The form's transitions: the only writes of form_. What the set points into (viewed_) is
@@ -187,7 +188,8 @@ class RowSet {
   // Copies the texts of a list made from lines alone into a buffer of the set's own, in row
   // order, and gives the lines' pages back.
   void gatherTexts(SortedList& sorted);
-  // True for a large set of lines, never listed, that nothing views (see first_byte_sort.h).
+  // True for a large set held as lines alone, in a text not its own, that nothing views (see
+  // first_byte_sort.h).
   bool sortsByFirstByte() const;
 
   // How the set holds its rows now: an empty set is a sorted list.

@@ -1,11 +1,11 @@
-// One form of a row set: its rows as entries of another set's list, of a merge of two sets (see
-// merged_lists.h), or of blocks of lines in row order (the set's own, or another set's), only
-// those a bitmap keeps.
+// The forms of a row set that read their rows in place: entries of another set's list, of a
+// merge of two sets (see merged_lists.h), or of blocks of lines in row order (the set's own text,
+// lines kept elsewhere, or those another set reads), only those a bitmap keeps.
 //
 // The rows are entries [0, size) of the list, the merge or the lines whose bit in `bits` is set
 // (all of them when `bits` is empty): `count` rows, in row order. The view owns its bitmap and
-// shares the merge; it points into the list or the lines it views, which must outlive it and stay
-// as they are (a set that is viewed never gives its list back).
+// shares the merge; it points into the list or the lines it reads, whose owner counts the set
+// holding the view as a viewer (viewers.h) and so keeps them as they are.
 #pragma once
 
 #include <cstddef>
@@ -25,9 +25,6 @@ struct RowView {
   RowBits bits;
   std::size_t count = 0;
   std::vector<LineBlock> lines;
-
-  // Whether the set holds its rows this way at all.
-  bool active() const { return list != nullptr || merge != nullptr || !lines.empty(); }
 };
 
 }  // namespace relalg
