@@ -60,12 +60,16 @@ QueryPlan::QueryPlan(TableCatalog& catalog, std::string_view query, bool resultO
 
   // Every piece of an argument text between commas may name a table (whatever the operator
   // reads), with or without its spaces: a superset of the names the operator looks up.
-  auto readNames = [&](std::string_view arguments, std::size_t reader, PlannedCall* call) {
+  // A rename's new name is the text before "(" in a piece: the output looks its result up by it
+  // and finds the first table of that name, which may be an input table.
+  auto readNames = [&](std::string_view arguments, std::size_t reader, PlannedCall* call,
+                       bool newNames = false) {
     std::size_t start = 0;
     for (;;) {
       std::size_t comma = arguments.find(',', start);
       std::string_view piece = arguments.substr(start, comma - start);
-      for (std::string_view name : {piece, trimSpaces(piece)}) {
+      std::string_view head = newNames ? piece.substr(0, piece.find('(')) : piece;
+      for (std::string_view name : {piece, trimSpaces(piece), head, trimSpaces(head)}) {
         if (holdsStandIn(name)) {
           std::size_t inner = standInIndex(name);
           if (inner == std::string_view::npos || call == nullptr) {
@@ -103,7 +107,7 @@ QueryPlan::QueryPlan(TableCatalog& catalog, std::string_view query, bool resultO
             calls_.push_back({std::string(keyword), {}});
             // A renamed table may be read under its new name by anything after the rename.
             std::size_t reader = keyword == "rename" ? kAfterEveryCall : index;
-            readNames(arguments, reader, &calls_.back());
+            readNames(arguments, reader, &calls_.back(), keyword == "rename");
             return standIn(index);
           },
           &watch);

@@ -53,6 +53,10 @@ TEST_F(QueryPlanTest, FindsTheLastReaderOfEachTable) {
            {"minus(tabl_3,R)", {"R "}},
            // A renamed table may be read under its new name by anything later.
            {"minus(rename(R,Q(b)),S)", {"", "S "}},
+           // A result renamed to an input table's name: the output shows the input table (the
+           // first of that name), so no call reads it last.
+           {"rename(minus(S,R),S(b))", {"R ", ""}},
+           {"rename(intersect(T,R), T (b))", {"R ", ""}},
            // A result's name joined to other text may name any table: every table is read
            // there (but the one the output may show).
            {"union(project(R,a)x,S)", {"", "R S T "}},
