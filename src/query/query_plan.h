@@ -7,7 +7,8 @@
 // their argument texts are those of the real run. Where the plan cannot tell which table a call
 // reads (a result's name joined to other text, a table renamed, a stand-in the query itself
 // could spell), it counts every input table as read there: a plan may keep a table too long,
-// never let it go too early.
+// never let it go too early. A rename's new name counts as read by everything after it, the
+// output's look-up included: it may be an input table's name.
 #pragma once
 
 #include <cstddef>
