@@ -61,7 +61,9 @@ class RowSet {
   // Every row once, in row order, as a list: a view or a merge becomes a list of its own.
   const RowVector& sortedList() { return ordered(); }
 
-  // visit(text) for every row at least once, in no particular order; the visitor keeps no row.
+  // visit(text) for every row: each once in row order when the set is ordered, else at least
+  // once in no particular order. The visitor keeps no row past the call (a set that does is
+  // made a viewer of this one, in the storage layer).
   template <typename Visit>
   void forEachRow(Visit&& visit) const {
     whole().forEachRow(visit);
