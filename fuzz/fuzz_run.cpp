@@ -20,6 +20,7 @@
 #include "driver/run.h"
 #include "driver/run_checks.h"
 #include "model/model.h"
+#include "read_file.h"
 
 using namespace relalg;
 
@@ -27,13 +28,6 @@ namespace {
 
 // Products of up to this many rows in all are compared; the model gives up on larger ones.
 constexpr std::size_t kProductRowBudget = 200000;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 void report(const char* what, const std::string& expected, const std::string& actual) {
   std::fprintf(stderr, "fuzz_run: the engine and the plain model differ in %s\n", what);

@@ -1,6 +1,7 @@
 #include "query/query_plan.h"
 
 #include <algorithm>
+#include <span>
 #include <unordered_map>
 
 #include "base/evaluation_error.h"
@@ -68,8 +69,9 @@ QueryPlan::QueryPlan(TableCatalog& catalog, std::string_view query, bool resultO
     for (;;) {
       std::size_t comma = arguments.find(',', start);
       std::string_view piece = arguments.substr(start, comma - start);
-      std::string_view head = newNames ? piece.substr(0, piece.find('(')) : piece;
-      for (std::string_view name : {piece, trimSpaces(piece), head, trimSpaces(head)}) {
+      std::string_view head = piece.substr(0, piece.find('('));
+      const std::string_view names[] = {piece, trimSpaces(piece), head, trimSpaces(head)};
+      for (std::string_view name : std::span(names, newNames ? 4 : 2)) {
         if (holdsStandIn(name)) {
           std::size_t inner = standInIndex(name);
           if (inner == std::string_view::npos || call == nullptr) {

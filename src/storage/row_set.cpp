@@ -40,17 +40,15 @@ void RowSet::insertLines(const char* begin, const char* end) {
 }
 
 void RowSet::assignUnordered(RowVector rows) {
-  viewed_.clear();
   if (rows.size() < 2) {
-    become(SortedList{std::move(rows), {}});
+    replaceRows(SortedList{std::move(rows), {}});
   } else {
-    become(UnsortedRows{std::move(rows), {}});
+    replaceRows(UnsortedRows{std::move(rows), {}});
   }
 }
 
 void RowSet::assignOrdered(RowVector rows) {
-  viewed_.clear();
-  become(SortedList{std::move(rows), {}});
+  replaceRows(SortedList{std::move(rows), {}});
 }
 
 void RowSet::assignOrderedLines(std::vector<LineBlock> lines, std::size_t count) {
@@ -85,16 +83,6 @@ ListedRows RowSet::listed() const {
 RowSlice RowSet::whole() const {
   const auto* unsorted = std::get_if<UnsortedRows>(&form_);
   return RowSlice(listed(), unsorted != nullptr ? unsorted->lines : std::vector<LineBlock>());
-}
-
-void RowSet::become(UnsortedRows rows) {
-  form_ = std::move(rows);
-}
-void RowSet::become(SortedList rows) {
-  form_ = std::move(rows);
-}
-void RowSet::become(RowView rows) {
-  form_ = std::move(rows);
 }
 
 void RowSet::pointInto(RowSet& source) {
@@ -331,14 +319,12 @@ void RowSet::assignView(RowSet& source, RowBits bits, std::size_t count) {
   RowView view{rows.list, sourceView != nullptr ? sourceView->merge : nullptr,
                rows.size, std::move(bits),
                count,     sourceView != nullptr ? sourceView->lines : std::vector<LineBlock>()};
-  viewed_.clear();
-  become(std::move(view));
+  replaceRows(std::move(view));
   pointInto(source);
 }
 
 void RowSet::assignOwnLines(LargeBuffer text, std::vector<LineBlock> lines, std::size_t count) {
-  viewed_.clear();
-  become(RowView{nullptr, nullptr, count, RowBits(), count, std::move(lines)});
+  replaceRows(RowView{nullptr, nullptr, count, RowBits(), count, std::move(lines)});
   ownText_ = std::move(text);
 }
 
@@ -359,8 +345,7 @@ void RowSet::assignMerge(RowSet& first, RowSet& second) {
     merge = std::make_shared<const MergedLists>(first.ordered(), second.ordered());
   }
   std::size_t size = merge->size();
-  viewed_.clear();
-  become(RowView{nullptr, std::move(merge), size, RowBits(), size, {}});
+  replaceRows(RowView{nullptr, std::move(merge), size, RowBits(), size, {}});
   pointInto(first);
   pointInto(second);
 }
@@ -445,8 +430,7 @@ RowSet::GatheredRows RowSet::gatherLinesInOrder() {
 LargeBuffer RowSet::takeFreshText(const GatheredRows& gathered) {
   if (!gathered.fresh || viewers_.any()) return LargeBuffer();
   LargeBuffer text = std::move(ownText_);
-  viewed_.clear();
-  become(SortedList{});
+  replaceRows(SortedList{});
   return text;
 }
 

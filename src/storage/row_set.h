@@ -180,11 +180,17 @@ class RowSet {
 
   bool isView() const { return std::holds_alternative<RowView>(form_); }
   RowSlice whole() const;
-  // The form's transitions: the only writes of form_. What the set points into (viewed_) is
-  // set by the members that replace the rows.
-  void become(UnsortedRows rows);
-  void become(SortedList rows);
-  void become(RowView rows);
+  // The only writes of form_. `become` holds the same rows in another form, and keeps the holds
+  // on the sets they point into; `replaceRows` holds other rows, and lets those holds go.
+  template <typename Form>
+  void become(Form form) {
+    form_ = std::move(form);
+  }
+  template <typename Form>
+  void replaceRows(Form form) {
+    viewed_.clear();
+    form_ = std::move(form);
+  }
   // Lists an unsorted set, or a view, in row order.
   void normalize(RowTexts texts = RowTexts::kLeaveInPlace);
   // Copies the texts of a list made from lines alone into a buffer of the set's own, in row

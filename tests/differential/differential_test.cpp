@@ -38,6 +38,7 @@
 #include "driver/run.h"
 #include "driver/run_checks.h"
 #include "query/operator_dispatch.h"
+#include "read_file.h"
 #include "sql/case_check.h"
 #include "sql/sqlite_script.h"
 
@@ -629,13 +630,6 @@ std::vector<std::string> sqliteRows(SqliteDatabase& database, const std::string&
   for (const auto& values : database.query(sql)) rows.push_back(join(values, ","));
   std::sort(rows.begin(), rows.end());  // byte order: std::string compares as unsigned bytes
   return rows;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
 }
 
 // Runs the case as a whole run from an input file, with warnings and the trace when `traced`;

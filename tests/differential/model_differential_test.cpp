@@ -30,6 +30,7 @@
 #include "driver/run_checks.h"
 #include "model/input_generator.h"
 #include "model/model.h"
+#include "read_file.h"
 
 using namespace relalg;
 
@@ -52,13 +53,6 @@ std::uint64_t fromEnvironment(const char* name, std::uint64_t fallback) {
   const char* text = std::getenv(name);
   if (text == nullptr || *text == '\0') return fallback;
   return std::strtoull(text, nullptr, 10);
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
 }
 
 // A new file each time: a file emptied by truncation and written again is written to disk

@@ -1,4 +1,5 @@
-// What the end-to-end tests share: a fresh temporary folder per run, and reading a whole file.
+// What the end-to-end tests share: a fresh temporary folder per run, and (read_file.h) reading a
+// whole file.
 #pragma once
 
 #include <cstdlib>
@@ -9,14 +10,9 @@
 #include <string>
 #include <system_error>
 
-namespace relalg {
+#include "read_file.h"
 
-inline std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+namespace relalg {
 
 // A fresh folder for one run, removed afterwards (made writable first, so that a file a test
 // made unreadable goes too).

@@ -18,19 +18,13 @@
 #include <vector>
 
 #include "model/input_generator.h"
+#include "read_file.h"
 
 using namespace relalg;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 // The folders of `root` that the model covers: an input file, the default two arguments, no
 // links, no extra files and no special permissions, status 0 or 1.

@@ -43,6 +43,18 @@ std::vector<std::string> sortedUnique(std::vector<std::string> texts) {
   return {unique.begin(), unique.end()};
 }
 
+// The bits of a view that keeps texts[first], texts[first + step], ... of an ordered set whose
+// rows are `texts`; `kept` gets those texts.
+RowBits keepEvery(const std::vector<std::string>& texts, std::size_t first, std::size_t step,
+                  std::vector<std::string>& kept) {
+  RowBits bits((texts.size() + 63) / 64, 0);
+  for (std::size_t i = first; i < texts.size(); i += step) {
+    bits[i / 64] |= std::uint64_t{1} << (i % 64);
+    kept.push_back(texts[i]);
+  }
+  return bits;
+}
+
 int sign(int value) {
   return (value > 0) - (value < 0);
 }
@@ -226,12 +238,8 @@ TEST(RowSetTest, ViewsListTheRowsTheirBitsKeep) {
   std::sort(texts.begin(), texts.end());
 
   // Every third row, across word boundaries of the bitmap.
-  RowBits bits((texts.size() + 63) / 64, 0);
   std::vector<std::string> kept;
-  for (std::size_t i = 0; i < texts.size(); i += 3) {
-    bits[i / 64] |= std::uint64_t{1} << (i % 64);
-    kept.push_back(texts[i]);
-  }
+  RowBits bits = keepEvery(texts, 0, 3, kept);
   RowSet view;
   RowSetForms(view).assignView(rows, bits, kept.size());
   EXPECT_FALSE(RowSetForms(rows).canReleaseList());
@@ -287,12 +295,9 @@ TEST(RowSetTest, MergesListEveryRowOfBothSetsOnce) {
   EXPECT_EQ(visited, expected);
 
   // Every other row of the merge, by position.
-  RowBits bits((RowSetForms(merge).listed().size + 63) / 64, 0);
+  ASSERT_EQ(RowSetForms(merge).listed().size, expected.size());
   std::vector<std::string> kept;
-  for (std::size_t i = 0; i < expected.size(); i += 2) {
-    bits[i / 64] |= std::uint64_t{1} << (i % 64);
-    kept.push_back(expected[i]);
-  }
+  RowBits bits = keepEvery(expected, 0, 2, kept);
   RowSet view;
   RowSetForms(view).assignView(merge, bits, kept.size());
   EXPECT_EQ(listed(merge), expected);  // the merge becomes a list of its own
@@ -359,12 +364,8 @@ TEST(SetCursorTest, ReadsEveryFormInOrderAndSeeks) {
   lines(sorted, firstLines);
   ASSERT_TRUE(RowSetForms(sorted).sortLinesByFirstByte().byFirstByte);
   std::vector<std::string> all = sortedUnique(firstTexts);
-  RowBits bits((all.size() + 63) / 64, 0);
   std::vector<std::string> everyThird;
-  for (std::size_t i = 0; i < all.size(); i += 3) {
-    bits[i / 64] |= std::uint64_t{1} << (i % 64);
-    everyThird.push_back(all[i]);
-  }
+  RowBits bits = keepEvery(all, 0, 3, everyThird);
   RowSetForms(view).assignView(list, bits, everyThird.size());
   lines(a1, firstLines);
   lines(b1, secondLines);
@@ -377,12 +378,8 @@ TEST(SetCursorTest, ReadsEveryFormInOrderAndSeeks) {
   ASSERT_TRUE(RowSetForms(b2).sortLinesByFirstByte().byFirstByte);
   RowSetForms(lineMerge).assignMerge(a2, b2);
   std::vector<std::string> merged = sortedUnique(both);
-  RowBits mergeBits((merged.size() + 63) / 64, 0);
   std::vector<std::string> everyOther;
-  for (std::size_t i = 1; i < merged.size(); i += 2) {
-    mergeBits[i / 64] |= std::uint64_t{1} << (i % 64);
-    everyOther.push_back(merged[i]);
-  }
+  RowBits mergeBits = keepEvery(merged, 1, 2, everyOther);
   RowSetForms(mergeView).assignView(lineMerge, mergeBits, everyOther.size());
   setTuning(Tuning{});
 

@@ -31,6 +31,7 @@
 #include "model/input_generator.h"
 #include "model/model.h"
 #include "platform/platform.h"
+#include "read_file.h"
 
 using namespace relalg;
 
@@ -40,13 +41,6 @@ namespace {
 
 constexpr int kFailuresShown = 3;
 constexpr std::uint64_t kProcessEvery = 20;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 void writeFile(const fs::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
