@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   addTable(catalog, "E(a int)", {});
   std::string_view query(reinterpret_cast<const char*>(data), size);
   try {
-    std::string result = runQuery(catalog, query, AfterQuery::kResultOnly);
+    std::string result = runQuery(catalog, query);
     if (Table* table = catalog.findLatestTable(result)) table->rows.sortedList();
   } catch (const EvaluationError&) {
   }

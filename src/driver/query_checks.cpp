@@ -129,12 +129,12 @@ std::size_t QueryChecks::locate(std::string_view text, Span span) const {
 
 void QueryChecks::beforeCall(const OperatorCall& call) {
   current_ = {call.keywordPosition, call.closePosition};
-  currentKeyword_ = call.keyword;
-  currentArguments_ = call.arguments;
+  currentSources_.clear();
+  for (TextRange source : call.reading.sources)
+    currentSources_.emplace_back(source.in(call.arguments));
   if (!warnings_.enabled()) return;
   std::vector<std::string> pieces = splitArguments(call.arguments);
-  const OperatorInfo* info = findOperator(call.keyword);
-  if (info == nullptr) return;
+  const OperatorInfo* info = &call.info;
   switch (info->form) {
     case ArgumentForm::kTableAndColumns:
       checkProject(pieces, current_);
@@ -215,9 +215,7 @@ void QueryChecks::explainError(EvaluationError& error) {
     return;
   }
   // A source name that names no table but is close to one.
-  const OperatorInfo* info = findOperator(currentKeyword_);
-  if (info == nullptr) return;
-  std::vector<std::string> pieces = sourceTableNames(*info, currentArguments_);
+  const std::vector<std::string>& pieces = currentSources_;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (latest(catalog_, pieces[i]) != nullptr) continue;
     std::string near = nearTableName(pieces[i]);

@@ -89,8 +89,7 @@ class QueryChecks {
   const InputNotes* notes_;
   std::size_t inputTables_;  // the catalog's first tables
   Span current_{0, 0};
-  std::string currentKeyword_;
-  std::string currentArguments_;
+  std::vector<std::string> currentSources_;  // the names the current call looks up
   // Calls that are no operator calls, in a place where a table belongs, not yet handed to an
   // operator that ran.
   std::vector<OtherCall> pendingOther_;

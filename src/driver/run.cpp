@@ -88,7 +88,8 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
 
   std::string resultName;
   try {
-    resultName = runQuery(catalog, query, AfterQuery::kResultOnly, checks.watch(catalog, query));
+    QueryTree tree = parseQuery(query);
+    resultName = runQuery(catalog, tree, checks.watch(catalog, query));
   } catch (const EvaluationError& error) {
     report.queryError(error.what(), query, error.position);
     return;

@@ -3,6 +3,7 @@
 #include "base/evaluation_error.h"
 #include "base/quoted.h"
 #include "base/split_fields.h"
+#include "operators/argument_reading.h"
 
 namespace relalg {
 
@@ -36,12 +37,12 @@ std::vector<std::string> splitArguments(std::string_view arguments) {
 
 TablePair findTablePair(const TableCatalog& catalog, std::string_view operatorName,
                         std::string_view arguments) {
-  std::vector<std::string> pieces = splitArguments(arguments);
-  if (pieces.size() < 2)
+  ArgumentReading reading = readArguments(ArgumentForm::kTwoTables, arguments);
+  if (reading.sources.size() < 2)
     throw EvaluationError(std::string(operatorName) + " needs two table names, got " +
                           quoted(arguments));
-  Table& first = findSourceTable(catalog, operatorName, pieces[0]);
-  Table& second = findSourceTable(catalog, operatorName, pieces[1]);
+  Table& first = findSourceTable(catalog, operatorName, reading.sources[0].in(arguments));
+  Table& second = findSourceTable(catalog, operatorName, reading.sources[1].in(arguments));
   return {&first, &second};
 }
 

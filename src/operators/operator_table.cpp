@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "base/split_fields.h"
 #include "operators/intersect.h"
 #include "operators/join.h"
 #include "operators/minus.h"
@@ -37,16 +36,6 @@ const OperatorInfo* findOperator(std::string_view keyword) {
   for (const OperatorInfo& info : kOperators)
     if (info.keyword == keyword) return &info;
   return nullptr;
-}
-
-std::vector<std::string> sourceTableNames(const OperatorInfo& info, std::string_view arguments) {
-  if (info.form == ArgumentForm::kTableAndCondition)
-    return {std::string(arguments.substr(0, arguments.find(',')))};
-  std::vector<std::string> pieces;
-  splitFields(arguments, pieces, ",");
-  std::size_t sources = info.form == ArgumentForm::kTwoTables ? 2 : 1;
-  if (pieces.size() > sources) pieces.resize(sources);
-  return pieces;
 }
 
 }  // namespace relalg

@@ -7,20 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "operators/argument_reading.h"
 #include "operators/call_context.h"
 
 namespace relalg {
 
-// How an operator reads its argument text: which leading pieces name tables, and what follows.
-enum class ArgumentForm {
-  kTwoTables,          // "A,B"
-  kTableAndColumns,    // "T,c1,c2,..."
-  kTableAndName,       // "T,N(c1,...)"
-  kTableAndCondition,  // "T,condition", cut at the first "," only
-};
-
 struct OperatorInfo {
   std::string_view keyword;
+  // How it reads its argument text (see argument_reading.h).
   ArgumentForm form;
   // Both tables must have as many columns (a warning otherwise): set operators.
   bool sameColumns;
@@ -35,8 +29,5 @@ std::span<const OperatorInfo> operatorTable();
 
 // The entry whose keyword is `keyword` (exact case), or null.
 const OperatorInfo* findOperator(std::string_view keyword);
-
-// The names of the tables a call reads, as the operator finds them in its argument text.
-std::vector<std::string> sourceTableNames(const OperatorInfo& info, std::string_view arguments);
 
 }  // namespace relalg

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/evaluation_error.h"
+#include "operators/argument_reading.h"
 #include "operators/derived_table.h"
 #include "row/row_values.h"
 
@@ -143,17 +144,19 @@ char* copyValue(char* out, std::string_view value) {
 
 std::string project(CallContext& context, std::string arguments) {
   TableCatalog& catalog = context.catalog;
-  std::vector<std::string> pieces = splitArguments(arguments);
-  if (pieces.empty()) throw EvaluationError("project needs a table name, got an empty text");
-  Table& source = findSourceTable(catalog, "project", pieces[0]);
+  ArgumentReading reading = readArguments(ArgumentForm::kTableAndColumns, arguments);
+  if (reading.sources.empty())
+    throw EvaluationError("project needs a table name, got an empty text");
+  std::string_view sourceName = reading.sources[0].in(arguments);
+  Table& source = findSourceTable(catalog, "project", sourceName);
   std::string name = nextDerivedTableName(catalog);
 
   // Source columns outer, list entries inner: one result column per match.
   std::vector<std::size_t> selection;
   std::vector<std::string> columns, types;
   for (std::size_t column = 0; column < source.columns.size(); ++column) {
-    for (std::size_t entry = 1; entry < pieces.size(); ++entry) {
-      if (source.columns[column] != pieces[entry]) continue;
+    for (TextRange entry : reading.columns) {
+      if (source.columns[column] != entry.in(arguments)) continue;
       selection.push_back(column);
       columns.push_back(source.columns[column]);
       types.push_back(source.types[column]);
@@ -161,7 +164,7 @@ std::string project(CallContext& context, std::string arguments) {
   }
   if (selection.empty())
     throw EvaluationError("project: the list " + quoted(arguments) + " names no column of " +
-                          quoted(pieces[0]) + "; " + listColumns(source));
+                          quoted(sourceName) + "; " + listColumns(source));
   Table result = makeDerivedTable(name, std::move(columns), std::move(types));
   std::size_t needed = *std::max_element(selection.begin(), selection.end()) + 1;
   Row shortRow = nullptr;  // the first row in row order that lacks a selected value

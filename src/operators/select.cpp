@@ -4,6 +4,7 @@
 
 #include "base/evaluation_error.h"
 #include "condition/condition_evaluator.h"
+#include "operators/argument_reading.h"
 #include "operators/derived_table.h"
 #include "storage/row_filter.h"
 
@@ -45,13 +46,9 @@ class RowJudge {
 
 std::string select(CallContext& context, std::string arguments) {
   TableCatalog& catalog = context.catalog;
-  std::size_t comma = arguments.find(',');
-  std::string_view tableName = arguments;
-  std::string_view condition = arguments;
-  if (comma != std::string::npos) {
-    tableName = std::string_view(arguments).substr(0, comma);
-    condition = std::string_view(arguments).substr(comma + 1);
-  }
+  ArgumentReading reading = readArguments(ArgumentForm::kTableAndCondition, arguments);
+  std::string_view tableName = reading.sources[0].in(arguments);
+  std::string_view condition = reading.condition->in(arguments);
   Table& source = findSourceTable(catalog, "select", tableName);
   std::string name = nextDerivedTableName(catalog);
   Table result = makeDerivedTable(name, source.columns, source.types);

@@ -10,38 +10,37 @@ namespace relalg {
 
 namespace {
 
-std::string runCall(CallContext& context, std::string_view keyword, std::string arguments) {
-  const OperatorInfo* info = findOperator(keyword);
-  if (info == nullptr) throw EvaluationError("unknown operator \"" + std::string(keyword) + "\"");
-  return info->run(context, std::move(arguments));
+std::string runCall(CallContext& context, const OperatorInfo& info, std::string arguments) {
+  return info.run(context, std::move(arguments));
 }
 
 }  // namespace
 
 std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments) {
+  const OperatorInfo* info = findOperator(keyword);
+  if (info == nullptr) throw EvaluationError("unknown operator \"" + std::string(keyword) + "\"");
   CallContext context{catalog, {}, false};
-  return runCall(context, keyword, std::move(arguments));
+  return runCall(context, *info, std::move(arguments));
 }
 
-std::string runQuery(TableCatalog& catalog, std::string_view query, AfterQuery after,
-                     const QueryWatch* watch) {
-  QueryPlan plan(catalog, query, after == AfterQuery::kResultOnly);
-  std::size_t next = 0;
+std::string runQuery(TableCatalog& catalog, const QueryTree& query, const QueryWatch* watch) {
+  QueryPlan plan(catalog, query);
   return evaluateQuery(
       query,
-      [&](std::string_view keyword, std::string arguments) {
-        std::size_t index = next++;
-        CallContext context{
-            catalog, [&plan, index](const Table& table) { return plan.readAfter(table, index); },
-            plan.resultOnlyShown(index)};
-        std::string result = runCall(context, keyword, std::move(arguments));
+      [&](const OperatorCall& call, std::string arguments) {
+        CallContext context{catalog, {}, plan.resultOnlyShown(call.index)};
+        std::string result = runCall(context, call.info, std::move(arguments));
         // A list costs as much memory as its table's lines, and the table makes it again from
         // them if it must: once nothing reads the table, a large list is only memory.
-        for (Table* table : plan.lastReadBy(index))
+        for (Table* table : plan.lastReadBy(call.index))
           if (table->rows.lineBytes() >= tuning().releasableListBytes) table->rows.releaseList();
         return result;
       },
       watch);
+}
+
+std::string runQuery(TableCatalog& catalog, std::string_view query, const QueryWatch* watch) {
+  return runQuery(catalog, parseQuery(query), watch);
 }
 
 }  // namespace relalg

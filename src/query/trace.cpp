@@ -36,10 +36,8 @@ std::string groupedCount(std::size_t count) {
 void CallTrace::beforeCall(const OperatorCall& call) {
   start_ = std::chrono::steady_clock::now();
   rowsIn_.clear();
-  const OperatorInfo* info = findOperator(call.keyword);
-  if (info == nullptr) return;
-  for (const std::string& name : sourceTableNames(*info, call.arguments)) {
-    Table* table = catalog_.findLatestTable(name);
+  for (TextRange source : call.reading.sources) {
+    Table* table = catalog_.findLatestTable(source.in(call.arguments));
     if (table == nullptr) break;
     rowsIn_.push_back(table->rows.size());
   }
@@ -51,11 +49,10 @@ void CallTrace::afterCall(const OperatorCall& call, std::string_view result) {
   double milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
 
-  std::string line = std::string(result) + " = " + std::string(call.keyword) + "(" +
+  std::string line = std::string(result) + " = " + std::string(call.keyword()) + "(" +
                      std::string(call.arguments) + ")  ";
-  const OperatorInfo* info = findOperator(call.keyword);
   for (std::size_t i = 0; i < rowsIn_.size(); ++i) {
-    if (i > 0) line += info->traceSign;
+    if (i > 0) line += call.info.traceSign;
     line += i + 1 < rowsIn_.size() ? groupedCount(rowsIn_[i]) : rows(rowsIn_[i]);
   }
   char time[32];

@@ -96,8 +96,8 @@ std::string QueryTranslator::joinSelect(const Table& first, const Table& second,
 
 TranslatedQuery QueryTranslator::translate(std::string_view query) {
   std::string resultName =
-      evaluateQuery(query, [this](std::string_view keyword, std::string arguments) {
-        return runCall(keyword, std::move(arguments));
+      evaluateQuery(query, [this](const OperatorCall& call, std::string arguments) {
+        return runCall(call.keyword(), std::move(arguments));
       });
   Table* result = tables_.findLatestTable(resultName);
   if (result == nullptr) {

@@ -29,8 +29,8 @@ void PrintTo(const Call& call, std::ostream* out) {
 // named.
 class RecordingOperators {
  public:
-  std::string operator()(std::string_view keyword, std::string arguments) {
-    calls.push_back({std::string(keyword), std::move(arguments)});
+  std::string operator()(const OperatorCall& call, std::string arguments) {
+    calls.push_back({std::string(call.keyword()), std::move(arguments)});
     return "tabl_" + std::to_string(calls.size());
   }
   std::vector<Call> calls;
@@ -166,8 +166,8 @@ TEST(OperatorErrorTest, IsPlacedAtTheKeywordOfTheFailingCall) {
                                          {"  union(R,S)", 2},
                                          {"product(R, union(S,T))", 11},
                                          {"f(x,union(S,T))", 4}}) {
-    auto failingUnion = [](std::string_view keyword, std::string) -> std::string {
-      if (keyword == "union") throw EvaluationError("union failed");
+    auto failingUnion = [](const OperatorCall& call, std::string) -> std::string {
+      if (call.keyword() == "union") throw EvaluationError("union failed");
       return "tabl_1";
     };
     try {
@@ -181,7 +181,7 @@ TEST(OperatorErrorTest, IsPlacedAtTheKeywordOfTheFailingCall) {
 }
 
 TEST(OperatorErrorTest, KeepsAPositionTheOperatorGave) {
-  auto failing = [](std::string_view, std::string) -> std::string {
+  auto failing = [](const OperatorCall&, std::string) -> std::string {
     throw EvaluationError("placed", 7);
   };
   try {
@@ -205,7 +205,7 @@ TEST_P(QueryWatchTest, HearsEveryCallInScanOrder) {
   const WatchCase& c = GetParam();
   std::vector<std::string> events;
   auto call = [](const OperatorCall& seen) {
-    return std::string(seen.keyword) + "(" + std::string(seen.arguments) + ")@" +
+    return std::string(seen.keyword()) + "(" + std::string(seen.arguments) + ")@" +
            std::to_string(seen.keywordPosition) + "-" + std::to_string(seen.closePosition);
   };
   QueryWatch watch;
@@ -255,7 +255,7 @@ TEST(QueryWatchTest, MayChangeTheErrorThatLeavesTheScan) {
   watch.explainError = [](EvaluationError& error) {
     error = EvaluationError(std::string("explained: ") + error.what(), error.position + 1);
   };
-  auto failingUnion = [](std::string_view, std::string) -> std::string {
+  auto failingUnion = [](const OperatorCall&, std::string) -> std::string {
     throw EvaluationError("union failed");
   };
   for (const auto& [query, message, position] :
@@ -270,6 +270,63 @@ TEST(QueryWatchTest, MayChangeTheErrorThatLeavesTheScan) {
       EXPECT_EQ(error.position, position);
     }
   }
+}
+
+// The tree the scan leaves: each call's argument text as text pieces, with where each byte
+// stands in the query, and the results of inner calls.
+TEST(QueryTreeTest, HoldsEachCallsArgumentsAsPieces) {
+  auto describe = [](const PieceList& pieces) {
+    std::string out;
+    for (const ArgumentPiece& piece : pieces) {
+      if (piece.call != ArgumentPiece::kText) {
+        out += "[" + std::to_string(piece.call) + "]";
+        continue;
+      }
+      out += '"';
+      out += piece.text;
+      out += "\"@";
+      for (std::size_t position : piece.positions) out += std::to_string(position) + ".";
+    }
+    return out;
+  };
+  QueryTree tree = parseQuery("select(R, EQ(a,project( S,b)))x");
+  ASSERT_EQ(tree.calls.size(), 2u);
+  EXPECT_EQ(tree.calls[0].info->keyword, "project");
+  EXPECT_EQ(describe(tree.calls[0].arguments), "\"S,b\"@24.25.26.");
+  EXPECT_EQ(tree.calls[1].info->keyword, "select");
+  EXPECT_EQ(describe(tree.calls[1].arguments), "\"R,EQ(a,\"@7.8.10.11.12.13.14.[0]\")\"@28.");
+  EXPECT_EQ(describe(tree.result), "[1]\"x\"@30.");
+  ASSERT_EQ(tree.textCalls.size(), 1u);
+  EXPECT_EQ(tree.textCalls[0].callsBefore, 1u);
+
+  // A byte of a result stands at its call's keyword.
+  auto results = [](std::size_t call) -> std::string_view { return call == 0 ? "tabl_1" : "?"; };
+  EXPECT_EQ(textOf(tree.calls[1].arguments, results), "R,EQ(a,tabl_1)");
+  EXPECT_EQ(queryPosition(tree, tree.calls[1].arguments, results, 3), 11u);
+  EXPECT_EQ(queryPosition(tree, tree.calls[1].arguments, results, 9), 15u);
+  EXPECT_EQ(queryPosition(tree, tree.calls[1].arguments, results, 13), 28u);
+  EXPECT_EQ(queryPosition(tree, tree.calls[1].arguments, results, 14), std::string_view::npos);
+}
+
+// A call's name made of a result and text is a keyword only once the result is known: it is
+// refused where it stands, after the calls before it ran.
+TEST(QueryTreeTest, RefusesACallNamedWithAResult) {
+  std::vector<std::string> ran;
+  auto operators = [&](const OperatorCall& call, std::string arguments) -> std::string {
+    ran.push_back(std::string(call.keyword()) + "(" + arguments + ")");
+    return call.keyword() == "rename" ? "un" : "tabl_1";
+  };
+  try {
+    evaluateQuery("rename(R,un(x))ion(R,S)", operators);
+    ADD_FAILURE() << "no error";
+  } catch (const EvaluationError& error) {
+    EXPECT_EQ(error.position, 0u);
+    EXPECT_NE(std::string(error.what()).find("\"union(\""), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(ran, (std::vector<std::string>{"rename(R,un(x))"}));
+  // Any other name so made stays text.
+  ran.clear();
+  EXPECT_EQ(evaluateQuery("rename(R,un(x))it(R,S)", operators), "unit(R,S)");
 }
 
 TEST(OperatorNameTest, OnlyTheKeywordsInExactCase) {

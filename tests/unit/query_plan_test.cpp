@@ -1,7 +1,6 @@
-// The plan of a query: which call reads each input table last, what later calls and the output
-// may still read, and which call's result is only shown. A wrong "not read later" would let an
-// operator take rows over that something still reads, so every uncertain case must count as
-// read.
+// The plan of a query: which call reads each input table last, and which call's result is only
+// shown. A table whose last reader comes too early gives its list back and makes it again, so
+// every uncertain case must count as read.
 #include "query/query_plan.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +20,11 @@ class QueryPlanTest : public testing::Test {
     for (const char* schema : {"R(a int)", "S(a int)", "T(a int)", "tabl_3(a int)"})
       catalog.addTable(Table::fromSchemaLine(schema));
   }
-  const Table& table(const char* name) { return *catalog.findTable(name); }
 
   // The names of the input tables that each call reads last, one text per call.
-  std::vector<std::string> lastReaders(const QueryPlan& plan) {
+  std::vector<std::string> lastReaders(const QueryPlan& plan, const QueryTree& tree) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < plan.calls().size(); ++i) {
+    for (std::size_t i = 0; i < tree.calls.size(); ++i) {
       std::string names;
       for (const Table* t : plan.lastReadBy(i)) names += t->name + " ";
       out.push_back(names);
@@ -56,38 +54,21 @@ TEST_F(QueryPlanTest, FindsTheLastReaderOfEachTable) {
            // A result renamed to an input table's name: the output shows the input table (the
            // first of that name), so no call reads it last.
            {"rename(minus(S,R),S(b))", {"R ", ""}},
-           {"rename(intersect(T,R), T (b))", {"R ", ""}},
+           {"rename(intersect(T,R),(T(b)))", {"R ", ""}},
+           {"rename(intersect(T,R),( T(b)))", {"R ", ""}},
+           // "T " is another name than "T".
+           {"rename(intersect(T,R), T (b))", {"R T ", ""}},
            // A result's name joined to other text may name any table: every table is read
            // there (but the one the output may show).
            {"union(project(R,a)x,S)", {"", "R S T "}},
            {"minus(R,S) ", {""}},
-           // Spelled stand-ins and calls named after results make the plan give up.
-           {"union(R,\x01"
-            "0\x02)",
-            {}},
+           // A call named after a result is refused where it stands: nothing is let go.
            {"minus(R,S)union(S,T)", {""}},
        }) {
-    QueryPlan plan(catalog, c.query, true);
-    EXPECT_EQ(lastReaders(plan), c.lastReaders) << c.query;
+    QueryTree tree = parseQuery(c.query);
+    QueryPlan plan(catalog, tree);
+    EXPECT_EQ(lastReaders(plan, tree), c.lastReaders) << c.query;
   }
-}
-
-TEST_F(QueryPlanTest, TellsWhatIsReadAfterACall) {
-  QueryPlan plan(catalog, "union(minus(R,S),minus(R,T))", true);
-  ASSERT_EQ(plan.calls().size(), 3u);
-  EXPECT_TRUE(plan.readAfter(table("R"), 0));
-  EXPECT_FALSE(plan.readAfter(table("S"), 0));
-  EXPECT_FALSE(plan.readAfter(table("R"), 1));
-  EXPECT_EQ(plan.calls()[2].inner, (std::vector<std::size_t>{0, 1}));
-  // Tables the query makes count as read later.
-  Table& made = catalog.addTable(Table::fromSchemaLine("tabl_1(a int)"));
-  EXPECT_TRUE(plan.readAfter(made, 2));
-
-  // When the catalog is read again after the query, everything is read later, but each table's
-  // last reader among the calls is still known.
-  QueryPlan again(catalog, "union(minus(R,S),minus(R,T))", false);
-  EXPECT_TRUE(again.readAfter(table("S"), 2));
-  EXPECT_EQ(lastReaders(again), (std::vector<std::string>{"S ", "R T ", ""}));
 }
 
 // Only the last call's result is only shown, and only when the query's text comes down to its
@@ -105,9 +86,10 @@ TEST_F(QueryPlanTest, TellsWhichResultIsOnlyShown) {
                                          {"minus(R,S)  ", {false}},
                                          {"minus(R,S) x", {false}},
                                          {"minus(union(R,S),union(S,T))", {false, false, true}}}) {
-    QueryPlan plan(catalog, c.query, true);
+    QueryTree tree = parseQuery(c.query);
+    QueryPlan plan(catalog, tree);
     std::vector<bool> onlyShown;
-    for (std::size_t i = 0; i < plan.calls().size(); ++i)
+    for (std::size_t i = 0; i < tree.calls.size(); ++i)
       onlyShown.push_back(plan.resultOnlyShown(i));
     EXPECT_EQ(onlyShown, c.onlyShown) << c.query;
   }
