@@ -81,16 +81,17 @@ class ConditionReviewer {
       : table_(table), condition_(condition) {}
 
   ConditionReview run() {
-    for (char c : condition_) {
+    for (std::size_t at = 0; at < condition_.size(); ++at) {
+      char c = condition_[at];
       if (c == '(') {
-        open();
+        open(at);
       } else if (c == ',') {
-        separate();
+        separate(at);
       } else if (c == ')') {
         if (calls_.empty()) return std::move(review_);  // an error the select reports itself
-        close();
+        close(at);
       } else {
-        buffer_ += c;
+        append(c, at);
       }
     }
     if (calls_.empty()) checkResult();
@@ -98,45 +99,61 @@ class ConditionReviewer {
   }
 
  private:
-  void note(std::string message, std::string_view about) {
-    review_.notes.push_back({std::move(message), std::string(about)});
+  void note(std::string message, std::size_t at) {
+    review_.notes.push_back({std::move(message), at});
   }
 
-  void open() {
+  void append(char c, std::size_t at) {
+    buffer_ += c;
+    origin_.push_back(at);
+  }
+
+  // Where a text of the buffer starts in the condition.
+  std::size_t originOf(std::string_view text) const {
+    return origin_[static_cast<std::size_t>(text.data() - buffer_.data())];
+  }
+
+  void open(std::size_t at) {
     std::string_view token = std::string_view(buffer_).substr(tokenStart_);
     std::optional<ConditionKeyword> keyword = findConditionKeyword(token);
     if (!keyword) {
-      if (checkCallName(token)) notedCalls_.push_back(tokenStart_);
-      buffer_ += '(';
+      if (checkCallName(token, token.empty() ? at : origin_[tokenStart_]))
+        notedCalls_.push_back(tokenStart_);
+      append('(', at);
     }
     calls_.push_back({keyword, tokenStart_, buffer_.size()});
     tokenStart_ = buffer_.size();
   }
 
-  void separate() {
+  void separate(std::size_t at) {
     if (calls_.empty()) {
       // Only the text after the last such comma decides.
-      topLevelComma_ = true;
+      topLevelComma_ = at;
       buffer_.clear();
+      origin_.clear();
       notedCalls_.clear();
       tokenStart_ = 0;
       return;
     }
-    buffer_ += ',';
+    append(',', at);
     tokenStart_ = buffer_.size();
   }
 
-  void close() {
+  void close(std::size_t at) {
     OpenCall call = calls_.back();
     calls_.pop_back();
     if (!call.keyword) {
-      buffer_ += ')';
+      append(')', at);
     } else {
+      // The truth word stands where the call's keyword stood.
+      std::size_t keywordAt = origin_[call.start];
       // What follows from a call already noted is not noted again.
       if (!holdsNotedCall(call.argumentsStart))
-        checkKeywordCall(*call.keyword, std::string_view(buffer_).substr(call.argumentsStart));
+        checkKeywordCall(*call.keyword, keywordAt,
+                         std::string_view(buffer_).substr(call.argumentsStart));
       buffer_.resize(call.start);
-      buffer_ += kTruthByte;
+      origin_.resize(call.start);
+      append(kTruthByte, keywordAt);
       while (!notedCalls_.empty() && notedCalls_.back() >= call.start) notedCalls_.pop_back();
     }
     tokenStart_ = call.start;
@@ -146,17 +163,17 @@ class ConditionReviewer {
     return !notedCalls_.empty() && notedCalls_.back() >= from;
   }
 
-  // A call that is no keyword call is plain text, which is never "true". True when noted.
-  bool checkCallName(std::string_view name) {
+  // A call that is no keyword call is plain text, which is never "true". True when noted. `at`:
+  // where its name starts, or its "(" when it has none.
+  bool checkCallName(std::string_view name, std::size_t at) {
     // Only short names can be meant as keywords; looking at every long one could take as long as
     // the condition for each call in it.
     if (name.size() > kLongestCheckedName || holdsTruth(name)) return false;
-    std::string about = std::string(name) + "(";
     if (name.empty()) {
       note(
           "parentheses without a keyword before them make plain text of what they hold, and "
           "plain text never holds",
-          about);
+          at);
       return true;
     }
     std::string upper = upperCase(name);
@@ -164,33 +181,34 @@ class ConditionReviewer {
       note(quotedExcerpt(name) +
                " is not a condition keyword: a keyword must be followed directly by "
                "\"(\"; the call is plain text and never holds",
-           about);
+           at);
     } else if (findConditionKeyword(upper)) {
       note(quotedExcerpt(name) +
                " is not a condition keyword (keywords are upper case); the call is "
                "plain text and never holds; did you mean " +
                quotedExcerpt(upper) + "?",
-           about);
+           at);
     } else if (isUpperCaseName(name)) {
       std::optional<std::string> near = nearestName(name, keywordTexts());
       note(quotedExcerpt(name) +
                " is not a condition keyword; the call is plain text and never holds; " +
                (near ? "did you mean " + quotedExcerpt(*near) + "?"
                      : "the keywords are " + std::string(kKeywordList)),
-           about);
+           at);
     } else {
       return false;
     }
     return true;
   }
 
-  void checkKeywordCall(ConditionKeyword keyword, std::string_view arguments) {
+  // `at`: where the call's keyword starts.
+  void checkKeywordCall(ConditionKeyword keyword, std::size_t at, std::string_view arguments) {
     std::string_view name = keywordText(keyword);
     if (keyword == ConditionKeyword::kNOT) {
       if (arguments.find(',') != std::string_view::npos)
         note("NOT takes its whole argument text " + quotedExcerpt(shown(arguments)) +
                  ", which is never exactly \"false\", so NOT of it never holds",
-             std::string(name) + "(");
+             at);
       return;
     }
     LeadingPieces pieces = leadingPieces(arguments);
@@ -202,7 +220,7 @@ class ConditionReviewer {
       std::string_view ignored = rest.substr(rest.find_first_not_of(','));
       note(std::string(name) + " uses its first two arguments; " + quotedExcerpt(shown(ignored)) +
                " is ignored",
-           holdsTruth(ignored) ? std::string(name) + "(" : std::string(ignored));
+           holdsTruth(ignored) ? at : originOf(ignored));
     }
     if (keyword == ConditionKeyword::kAND || keyword == ConditionKeyword::kOR) {
       for (std::string_view piece : {pieces.first, pieces.second}) {
@@ -211,14 +229,15 @@ class ConditionReviewer {
                  quotedExcerpt(piece) +
                  " is neither a comparison nor \"true\" or \"false\", so it never counts as "
                  "true",
-             piece);
+             originOf(piece));
       }
       return;
     }
-    checkComparison(keyword, pieces.first, pieces.second);
+    checkComparison(keyword, at, pieces.first, pieces.second);
   }
 
-  void checkComparison(ConditionKeyword keyword, std::string_view left, std::string_view right) {
+  void checkComparison(ConditionKeyword keyword, std::size_t at, std::string_view left,
+                       std::string_view right) {
     bool anyTruth = holdsTruth(left) || holdsTruth(right);
     int leftColumn = holdsTruth(left) ? -1 : table_.columnIndex(left);
     int rightColumn = holdsTruth(right) ? -1 : table_.columnIndex(right);
@@ -231,14 +250,14 @@ class ConditionReviewer {
       note(quotedExcerpt(piece) + " names no column of " + quotedExcerpt(table_.name) +
                ", so it is compared as the literal text it is; did you mean " +
                quotedExcerpt(*near) + "?",
-           piece);
+           originOf(piece));
     }
     std::string call =
         std::string(keywordText(keyword)) + "(" + shown(left) + "," + shown(right) + ")";
     if (!anyTruth && leftColumn < 0 && rightColumn < 0 && !nearNoted)
       note(call + " compares two texts that name no column of " + quotedExcerpt(table_.name) +
                ", so it is the same for every row",
-           left);
+           originOf(left));
     if (anyTruth || !isOrdering(keyword)) return;
     auto numericColumn = [&](int column) {
       return column >= 0 && isNumericTypeWord(table_.types[static_cast<std::size_t>(column)]);
@@ -249,7 +268,7 @@ class ConditionReviewer {
     if ((numericColumn(leftColumn) || numericColumn(rightColumn)) && numberLike(left, leftColumn) &&
         numberLike(right, rightColumn))
       review_.orderings.push_back(
-          {call, leftColumn, rightColumn, std::string(left), std::string(right)});
+          {call, at, leftColumn, rightColumn, std::string(left), std::string(right)});
   }
 
   static bool isOrdering(ConditionKeyword keyword) {
@@ -266,17 +285,19 @@ class ConditionReviewer {
         note(
             "the condition has a \",\" outside every call: only the text after the last one "
             "decides",
-            holdsTruth(result) ? std::string_view(",") : result);
+            holdsTruth(result) ? *topLevelComma_ : origin_[0]);
       return;
     }
     if (result.empty()) {
-      note("the condition is empty, so it holds for no row", ",");
+      note("the condition is empty, so it holds for no row", topLevelComma_.value_or(0));
       return;
     }
     if (holdsTruth(result)) {
+      // The text after the last call, or the call when nothing follows it.
+      std::size_t after = std::min(result.find_last_of(kTruthByte) + 1, result.size() - 1);
       note("text around the condition's calls, " + quotedExcerpt(shown(result)) +
                ", makes it plain text that never holds",
-           result.substr(result.find_last_of(kTruthByte) + 1));
+           origin_[after]);
       return;
     }
     std::optional<std::string> near =
@@ -284,19 +305,20 @@ class ConditionReviewer {
     note("the condition " + quotedExcerpt(result) +
              " is neither a keyword call nor \"true\" or \"false\", so it holds for no row" +
              (near ? "; did you mean " + quotedExcerpt(*near) + "?" : std::string()),
-         result);
+         origin_[0]);
   }
 
   const Table& table_;
   std::string_view condition_;
   ConditionReview review_;
   std::string buffer_;
+  std::vector<std::size_t> origin_;  // where each byte of the buffer stands in the condition
   std::size_t tokenStart_ = 0;
   std::vector<OpenCall> calls_;
   // Where the calls a note was given about start in the buffer, ascending: text is only ever
   // appended to the buffer or cut back to where a call starts.
   std::vector<std::size_t> notedCalls_;
-  bool topLevelComma_ = false;
+  std::optional<std::size_t> topLevelComma_;  // the last "," outside every call
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 // it reads no row. It never changes what the condition means.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,9 @@ namespace relalg {
 
 struct ConditionNote {
   std::string message;
-  std::string about;  // the text of the condition the note is about, to point at in the query
+  // Where what the note is about starts in the condition text. For an empty condition it is 0,
+  // its end.
+  std::size_t at;
 };
 
 // An ordering comparison (LT, LTE, GT, GTE) of a column declared with a numeric type word and a
@@ -24,6 +27,7 @@ struct ConditionNote {
 // Whether it matters shows only in the rows.
 struct OrderingComparison {
   std::string call;  // as the condition holds it, such as "GT(age,9)"
+  std::size_t at;    // where the call's keyword starts in the condition text
   int leftColumn;    // -1 for a literal
   int rightColumn;
   std::string leftText;  // the column's name or the literal

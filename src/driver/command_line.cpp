@@ -1,8 +1,10 @@
 #include "driver/command_line.h"
 
+#include <span>
 #include <string_view>
 
 #include "base/quoted.h"
+#include "operators/operator_table.h"
 
 #ifndef RELALG_VERSION
 #define RELALG_VERSION "unknown"
@@ -23,6 +25,43 @@ CommandAction chooseAction(int argc, const char* const* argv) {
   return CommandAction::kRun;
 }
 
+namespace {
+
+constexpr std::size_t kHelpWidth = 90;
+
+// Every operator's call form, as the operator table gives it, filled into lines of the help
+// text's width.
+std::string operatorLines() {
+  std::string words = "Operators:";
+  for (const OperatorInfo& info : operatorTable()) {
+    words += " ";
+    words += callForm(info);
+    if (info.helpNote.empty()) continue;
+    words += " (";
+    words += info.helpNote;
+    words += ")";
+  }
+  words += ".";
+  std::string text;
+  std::size_t lineStart = 0;
+  for (std::size_t at = 0; at < words.size();) {
+    std::size_t space = words.find(' ', at);
+    if (space == std::string::npos) space = words.size();
+    std::string_view word = std::string_view(words).substr(at, space - at);
+    if (text.size() > lineStart && text.size() - lineStart + 1 + word.size() > kHelpWidth) {
+      text += "\n";
+      lineStart = text.size();
+    } else if (text.size() > lineStart) {
+      text += " ";
+    }
+    text += word;
+    at = space + 1;
+  }
+  return text + "\n";
+}
+
+}  // namespace
+
 std::string helpText() {
   return std::string(kUsage) + R"(
 Evaluates the relational-algebra query in INPUT and prints the result table on standard
@@ -36,9 +75,8 @@ Input file:
   1,ann,sales                                its rows, one a line, values split at ","
                                              an empty line, then the next table
 
-Operators: select(T,condition) project(T,c1,c2,...) product(A,B) union(A,B) minus(A,B)
-intersect(A,B) join(A,B) (on the column names A and B share) rename(T,N(c1,c2,...)).
-Conditions: EQ NEQ LT LTE GT GTE (values compare as texts), AND OR NOT, true, false.
+)" + operatorLines() +
+         R"(Conditions: EQ NEQ LT LTE GT GTE (values compare as texts), AND OR NOT, true, false.
 
 Exit status: 0 success, 1 the query cannot be evaluated, 2 a file cannot be read or written.
 

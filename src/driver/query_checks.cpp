@@ -9,7 +9,6 @@
 #include "base/quoted_excerpt.h"
 #include "base/split_fields.h"
 #include "condition/condition_primitives.h"
-#include "query/query_evaluator.h"
 #include "row/row_values.h"
 
 namespace relalg {
@@ -28,18 +27,6 @@ std::string operatorList() {
   for (const OperatorInfo& info : operatorTable())
     list += (list.empty() ? "" : ", ") + std::string(info.keyword);
   return list;
-}
-
-std::vector<std::string> splitArguments(std::string_view arguments) {
-  std::vector<std::string> pieces;
-  splitFields(arguments, pieces, ",");
-  return pieces;
-}
-
-std::string joined(const std::vector<std::string>& pieces, std::size_t from) {
-  std::string text;
-  for (std::size_t i = from; i < pieces.size(); ++i) text += (i > from ? "," : "") + pieces[i];
-  return text;
 }
 
 std::string header(const Table& table) {
@@ -65,10 +52,6 @@ std::string plural(std::size_t count, std::string_view word) {
   return std::to_string(count) + " " + std::string(word) + (count == 1 ? "" : "s");
 }
 
-bool isSeparator(char c) {
-  return c == '(' || c == ',' || c == ')';
-}
-
 // The table the source name of a call reads, as the operator will look it up.
 const Table* latest(const TableCatalog& catalog, std::string_view name) {
   return catalog.findLatestTable(name);
@@ -92,9 +75,10 @@ void visitLines(const char* begin, const char* end, std::size_t& limit, Visit&& 
 
 }  // namespace
 
-QueryChecks::QueryChecks(TableCatalog& catalog, std::string_view query, Warnings& warnings,
-                         const InputNotes* notes)
+QueryChecks::QueryChecks(TableCatalog& catalog, const QueryTree& tree, std::string_view query,
+                         Warnings& warnings, const InputNotes* notes)
     : catalog_(catalog),
+      tree_(tree),
       query_(query),
       warnings_(warnings),
       notes_(notes),
@@ -110,43 +94,32 @@ void QueryChecks::warn(const std::string& message, std::size_t position) {
   warnings_.add(message, query_, position);
 }
 
-std::size_t QueryChecks::locate(std::string_view text, Span span) const {
-  // Past the warnings shown, a place is never shown, and finding it could take long.
-  if (!warnings_.showsMore()) return Warnings::kNoPosition;
-  if (text.empty()) return span.from;
-  std::size_t end = std::min(span.to + 1, query_.size());
-  for (std::size_t at = query_.find(text, span.from); at != std::string_view::npos && at < end;
-       at = query_.find(text, at + 1)) {
-    std::size_t after = at + text.size();
-    if (after < query_.size() && !isSeparator(query_[after])) continue;
-    std::size_t before = at;
-    while (before > 0 && query_[before - 1] == ' ') --before;
-    if (before > 0 && isSeparator(query_[before - 1])) return at;
-  }
-  std::size_t plain = query_.find(text, span.from);
-  return plain != std::string_view::npos && plain < end ? plain : span.from;
+void QueryChecks::warnAbout(const std::string& message, const OperatorCall& call,
+                            std::size_t offset) {
+  if (!currentMessages_.insert(message).second) return;
+  // Past the warnings shown a place is never shown, and the warning is only counted.
+  warn(message, warnings_.showsMore() ? call.positionOf(offset) : Warnings::kNoPosition);
 }
 
 void QueryChecks::beforeCall(const OperatorCall& call) {
   current_ = {call.keywordPosition, call.closePosition};
   currentSources_.clear();
+  currentMessages_.clear();
   for (TextRange source : call.reading.sources)
     currentSources_.emplace_back(source.in(call.arguments));
   if (!warnings_.enabled()) return;
-  std::vector<std::string> pieces = splitArguments(call.arguments);
-  const OperatorInfo* info = &call.info;
-  switch (info->form) {
+  switch (call.info.form) {
     case ArgumentForm::kTableAndColumns:
-      checkProject(pieces, current_);
+      checkProject(call);
       break;
     case ArgumentForm::kTwoTables:
-      checkPair(*info, pieces, current_);
+      checkPair(call);
       break;
     case ArgumentForm::kTableAndName:
-      checkRename(pieces, current_);
+      checkRename(call);
       break;
     case ArgumentForm::kTableAndCondition:
-      checkSelect(call.arguments, current_);
+      checkSelect(call);
       break;
   }
 }
@@ -158,37 +131,34 @@ void QueryChecks::afterCall(const OperatorCall& call, std::string_view) {
     pendingOther_.pop_back();
 }
 
-// A name is kept only as far as a message shows it: the text before a "(" can be as long as the
-// query, and copying it whole for every call would make a long query quadratic.
-QueryChecks::OtherCall QueryChecks::keep(std::string_view name, std::size_t position) {
-  return {std::string(name.substr(0, kKeptNameBytes)), name.size(), position};
+// A name is kept only as far as a message shows it.
+void QueryChecks::otherCall(const TextCall& call, std::string_view name) {
+  if (call.place == CallPlace::kTable)
+    pendingOther_.push_back({std::string(name.substr(0, kKeptNameBytes)), call.position, &call});
 }
 
-void QueryChecks::otherCall(std::string_view name, std::size_t position, CallPlace place) {
-  if (place == CallPlace::kTable) pendingOther_.push_back(keep(name, position));
+void QueryChecks::unclosedCall(const UnclosedCall& call, std::string_view name) {
+  unclosed_.push_back({std::string(name.substr(0, kKeptNameBytes)), call.position, nullptr});
 }
 
-void QueryChecks::unclosedCall(std::string_view name, std::size_t position) {
-  unclosed_.push_back(keep(name, position));
-}
-
-std::string QueryChecks::notOperatorMessage(const OtherCall& call) const {
-  std::string_view name = call.name;
+std::string QueryChecks::notOperatorMessage(const OtherCall& other) const {
+  std::string_view name = other.name;
   if (name.empty())
     return "a \"(\" with no operator before it; a query is a call of one of the operators " +
            operatorList();
   std::optional<std::string> near = nearestName(name, operatorNames());
   std::string message = quotedExcerpt(name) + " is not an operator";
-  // A table's schema line right after the query, with no empty line between, joins the query.
-  std::size_t open = call.position + call.nameSize;
-  std::size_t close = query_.find(')', open);
-  if (!near && open < query_.size() && query_[open] == '(' && close != std::string_view::npos) {
-    std::string_view inside = query_.substr(open + 1, close - open - 1);
+  // A table's schema line right after the query, with no empty line between, joins the query:
+  // a call of plain text with a word, a space and another word in its arguments.
+  const TextCall* call = other.call;
+  if (!near && call != nullptr && !call->nameHasResult && call->plainArguments) {
+    std::string inside = textOf(*call->plainArguments, [](std::size_t) { return ""; });
     std::size_t space = inside.find(' ');
-    if (space != std::string_view::npos && space > 0 && space + 1 < inside.size() &&
-        inside[space + 1] != ' ' && inside.find('(') == std::string_view::npos)
+    if (space != std::string::npos && space > 0 && space + 1 < inside.size() &&
+        inside[space + 1] != ' ')
       return message + ", and " +
-             quotedExcerpt(query_.substr(call.position, close + 1 - call.position)) +
+             quotedExcerpt(
+                 query_.substr(call->position, call->closePosition + 1 - call->position)) +
              " looks like a table's schema line: an empty line must end the query before the "
              "tables";
   }
@@ -247,17 +217,18 @@ QueryChecks::Problem QueryChecks::missingResult(std::string_view result,
     const OtherCall& first = pendingOther_.front();
     return {notOperatorMessage(first), first.position};
   }
-  std::size_t lastClose = query_.rfind(')');
-  if (lastClose != std::string_view::npos && lastClose + 1 < query_.size()) {
-    std::string_view after = query_.substr(lastClose + 1);
+  // Text after the query's last ")": the result is the last call's result and what follows it.
+  const PieceList& pieces = tree_.result;
+  if (pieces.size() == 2 && pieces[0].call != ArgumentPiece::kText &&
+      pieces[1].call == ArgumentPiece::kText) {
+    std::string_view after = pieces[1].text;
+    std::size_t position = pieces[1].positions.front();
     std::string resultText = ", so the query's result " + quotedExcerpt(result) + " names no table";
     if (after.find_first_not_of(' ') == std::string_view::npos)
       return {"the query ends with " + plural(after.size(), "space") + " after its last \")\"" +
                   resultText,
-              lastClose + 1};
-    if (after.find(',') == std::string_view::npos)
-      return {"text follows the query's last \")\": " + quotedExcerpt(after) + resultText,
-              lastClose + 1};
+              position};
+    return {"text follows the query's last \")\": " + quotedExcerpt(after) + resultText, position};
   }
   return {"the query's result " + quotedExcerpt(result) + " names no table" + nearTableName(result),
           kNone};
@@ -283,63 +254,72 @@ void QueryChecks::checkResult(std::string_view result) {
        Warnings::kNoPosition);
 }
 
-void QueryChecks::checkProject(const std::vector<std::string>& pieces, Span span) {
-  if (pieces.empty()) return;
-  const Table* source = latest(catalog_, pieces[0]);
+void QueryChecks::checkProject(const OperatorCall& call) {
+  const ArgumentReading& reading = call.reading;
+  if (reading.sources.empty()) return;
+  const Table* source = latest(catalog_, reading.sources[0].in(call.arguments));
   if (source == nullptr) return;
-  std::vector<std::size_t> unknown;
-  for (std::size_t i = 1; i < pieces.size(); ++i)
-    if (source->columnIndex(pieces[i]) < 0) unknown.push_back(i);
+  std::vector<TextRange> unknown;
+  for (TextRange entry : reading.columns)
+    if (source->columnIndex(entry.in(call.arguments)) < 0) unknown.push_back(entry);
   // With no entry that names a column, the project fails and says so itself.
-  if (unknown.size() + 1 == pieces.size()) return;
-  for (std::size_t i : unknown) {
-    std::string near = didYouMean(pieces[i], source->columns);
-    warn("project: " + quotedExcerpt(pieces[i]) + " names no column of " +
-             quotedExcerpt(source->name) + ", so it is left out" +
-             (near.empty() ? "; " + columnList(*source) : near),
-         locate(pieces[i], span));
+  if (unknown.size() == reading.columns.size()) return;
+  for (TextRange entry : unknown) {
+    std::string_view text = entry.in(call.arguments);
+    std::string near = didYouMean(text, source->columns);
+    warnAbout("project: " + quotedExcerpt(text) + " names no column of " +
+                  quotedExcerpt(source->name) + ", so it is left out" +
+                  (near.empty() ? "; " + columnList(*source) : near),
+              call, entry.offset);
   }
 }
 
-void QueryChecks::checkPair(const OperatorInfo& info, const std::vector<std::string>& pieces,
-                            Span span) {
-  if (pieces.size() > 2)
-    warn(std::string(info.keyword) + " takes two tables; " + quotedExcerpt(joined(pieces, 2)) +
-             " is ignored",
-         locate(pieces[2], span));
-  if (pieces.size() < 2) return;
-  const Table* first = latest(catalog_, pieces[0]);
-  const Table* second = latest(catalog_, pieces[1]);
+void QueryChecks::checkPair(const OperatorCall& call) {
+  const OperatorInfo& info = call.info;
+  const ArgumentReading& reading = call.reading;
+  if (!reading.ignored.empty()) {
+    std::string ignored;
+    for (TextRange piece : reading.ignored)
+      ignored += (ignored.empty() ? "" : ",") + std::string(piece.in(call.arguments));
+    warnAbout(
+        std::string(info.keyword) + " takes two tables; " + quotedExcerpt(ignored) + " is ignored",
+        call, reading.ignored.front().offset);
+  }
+  if (reading.sources.size() < 2) return;
+  std::string_view firstName = reading.sources[0].in(call.arguments);
+  std::string_view secondName = reading.sources[1].in(call.arguments);
+  const Table* first = latest(catalog_, firstName);
+  const Table* second = latest(catalog_, secondName);
   if (first == nullptr || second == nullptr) return;
-  if (info.keyword == "join") {
+  if (info.kind == OperatorKind::kJoin) {
     for (const std::string& column : second->columns)
       if (first->columnIndex(column) >= 0) return;
-    warn("join of " + quotedExcerpt(pieces[0]) + " and " + quotedExcerpt(pieces[1]) +
+    warn("join of " + quotedExcerpt(firstName) + " and " + quotedExcerpt(secondName) +
              ": no column name is shared, so every pair of rows is kept, as in product",
-         span.from);
+         call.keywordPosition);
     return;
   }
   if (!info.sameColumns || first->columns.size() == second->columns.size()) return;
-  std::string sizes = quotedExcerpt(pieces[0]) + " (" + plural(first->columns.size(), "column") +
-                      ") and " + quotedExcerpt(pieces[1]) + " (" +
+  std::string sizes = quotedExcerpt(firstName) + " (" + plural(first->columns.size(), "column") +
+                      ") and " + quotedExcerpt(secondName) + " (" +
                       plural(second->columns.size(), "column") + ")";
-  if (info.keyword == "union")
+  if (info.kind == OperatorKind::kUnion)
     warn("union of tables of different widths, " + sizes + ": rows of both shapes come out " +
-             "under the columns of " + quotedExcerpt(pieces[0]),
-         span.from);
+             "under the columns of " + quotedExcerpt(firstName),
+         call.keywordPosition);
   else
     warn(std::string(info.keyword) + " of tables of different widths, " + sizes +
              ": rows are compared as whole texts, whatever the columns",
-         span.from);
+         call.keywordPosition);
 }
 
-void QueryChecks::checkRename(const std::vector<std::string>& pieces, Span span) {
-  if (pieces.size() < 2) return;
-  std::vector<std::string> head;
-  splitFields(pieces[1], head, "(");
-  if (pieces[1].find('(') == std::string::npos || head.size() < 2) return;
-  const Table* target = latest(catalog_, pieces[0]);
-  const Table* existing = latest(catalog_, head[0]);
+void QueryChecks::checkRename(const OperatorCall& call) {
+  const ArgumentReading& reading = call.reading;
+  if (!reading.newName) return;
+  std::string_view targetName = reading.sources[0].in(call.arguments);
+  std::string_view newName = reading.newName->in(call.arguments);
+  const Table* target = latest(catalog_, targetName);
+  const Table* existing = latest(catalog_, newName);
   if (target == nullptr || existing == nullptr || existing == target) return;
   // Lookups take the table made last under a name; a rename keeps the table's place.
   bool targetIsNewer = false;
@@ -347,30 +327,37 @@ void QueryChecks::checkRename(const std::vector<std::string>& pieces, Span span)
     if (&catalog_.tableAt(i) == target) targetIsNewer = true;
     if (&catalog_.tableAt(i) == existing) targetIsNewer = false;
   }
-  std::string message = "rename: a table named " + quotedExcerpt(head[0]) + " exists already; ";
+  std::string message = "rename: a table named " + quotedExcerpt(newName) + " exists already; ";
   if (targetIsNewer)
     message +=
-        "from here on, calls read the renamed " + quotedExcerpt(pieces[0]) + " under that name";
+        "from here on, calls read the renamed " + quotedExcerpt(targetName) + " under that name";
   else
-    message += "it was made after " + quotedExcerpt(pieces[0]) +
+    message += "it was made after " + quotedExcerpt(targetName) +
                ", so later calls and standard output still read it, not the renamed table";
-  warn(message, locate(pieces[1].substr(0, pieces[1].find('(')), span));
+  warnAbout(message, call, reading.newName->offset);
 }
 
-void QueryChecks::checkSelect(std::string_view arguments, Span span) {
-  std::size_t comma = arguments.find(',');
-  if (comma == std::string_view::npos) {
+void QueryChecks::checkSelect(const OperatorCall& call) {
+  const ArgumentReading& reading = call.reading;
+  TextRange condition = *reading.condition;
+  // A text with no "," is read as both the table's name and the condition.
+  if (condition.offset == 0) {
     warn("select has no condition: it takes select(T,condition), and the whole text " +
-             quotedExcerpt(arguments) + " is also taken as its condition, which holds for no row",
-         span.from);
+             quotedExcerpt(call.arguments) +
+             " is also taken as its condition, which holds for no row",
+         call.keywordPosition);
     return;
   }
-  const Table* source = latest(catalog_, arguments.substr(0, comma));
+  const Table* source = latest(catalog_, reading.sources[0].in(call.arguments));
   if (source == nullptr) return;
-  ConditionReview review = reviewCondition(*source, arguments.substr(comma + 1));
-  for (const ConditionNote& note : review.notes)
-    warn("select: " + note.message, locate(note.about, span));
-  if (!review.orderings.empty()) checkOrderings(*source, review.orderings, span);
+  ConditionReview review = reviewCondition(*source, condition.in(call.arguments));
+  for (const ConditionNote& note : review.notes) {
+    // A note on an empty condition points at the "," before it.
+    std::size_t offset = condition.offset + note.at;
+    warnAbout("select: " + note.message, call,
+              offset < call.arguments.size() ? offset : condition.offset - 1);
+  }
+  if (!review.orderings.empty()) checkOrderings(*source, review.orderings, call, condition.offset);
 }
 
 void QueryChecks::visitSample(const Table& table,
@@ -394,7 +381,8 @@ void QueryChecks::visitSample(const Table& table,
 }
 
 void QueryChecks::checkOrderings(const Table& source,
-                                 const std::vector<OrderingComparison>& orderings, Span span) {
+                                 const std::vector<OrderingComparison>& orderings,
+                                 const OperatorCall& call, std::size_t conditionOffset) {
   // Values a comparison reads: the row's value of a column, or the literal.
   std::size_t needed = 0;
   for (const OrderingComparison& ordering : orderings)
@@ -428,13 +416,14 @@ void QueryChecks::checkOrderings(const Table& source,
   bool leftFirst = leftValue.size() > rightValue.size();
   const std::string& longer = leftFirst ? leftValue : rightValue;
   const std::string& shorter = leftFirst ? rightValue : leftValue;
-  warn("select: " + found->call + " compares numbers as texts, and texts compare byte by byte, " +
-           "so \"10\" < \"9\": in the row " + quotedExcerpt(row) + " it compares " +
-           quotedExcerpt(leftValue) + " with " + quotedExcerpt(rightValue) + ", and " +
-           quotedExcerpt(longer) + (compareText(longer, shorter) < 0 ? " < " : " > ") +
-           quotedExcerpt(shorter) +
-           "; give numbers the same number of digits to compare them as numbers",
-       locate(found->call.substr(0, found->call.find('(') + 1), span));
+  warnAbout("select: " + found->call +
+                " compares numbers as texts, and texts compare byte by byte, " +
+                "so \"10\" < \"9\": in the row " + quotedExcerpt(row) + " it compares " +
+                quotedExcerpt(leftValue) + " with " + quotedExcerpt(rightValue) + ", and " +
+                quotedExcerpt(longer) + (compareText(longer, shorter) < 0 ? " < " : " > ") +
+                quotedExcerpt(shorter) +
+                "; give numbers the same number of digits to compare them as numbers",
+            call, conditionOffset + found->at);
 }
 
 void checkInputTables(const TableCatalog& catalog, Warnings& warnings) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "driver/input_reader.h"
 #include "driver/warnings.h"
 #include "operators/operator_table.h"
+#include "query/query_tree.h"
 #include "query/query_watch.h"
 
 namespace relalg {
@@ -29,15 +31,16 @@ class QueryChecks {
  public:
   static constexpr std::size_t kOrderingSampleRows = 16384;
 
-  // `notes` (may be null) gives the copied first lines of input tables.
-  QueryChecks(TableCatalog& catalog, std::string_view query, Warnings& warnings,
-              const InputNotes* notes);
+  // `tree` is `query` parsed, the tree the evaluation runs. `notes` (may be null) gives the
+  // copied first lines of input tables. All must outlive the checks.
+  QueryChecks(TableCatalog& catalog, const QueryTree& tree, std::string_view query,
+              Warnings& warnings, const InputNotes* notes);
 
   // Hooks for the QueryWatch.
   void beforeCall(const OperatorCall& call);
   void afterCall(const OperatorCall& call, std::string_view result);
-  void otherCall(std::string_view name, std::size_t position, CallPlace place);
-  void unclosedCall(std::string_view name, std::size_t position);
+  void otherCall(const TextCall& call, std::string_view name);
+  void unclosedCall(const UnclosedCall& call, std::string_view name);
   void explainError(EvaluationError& error);
 
   // Why the query's result `result` names no table: the message and the position in the query
@@ -52,14 +55,13 @@ class QueryChecks {
   void checkResult(std::string_view result);
 
  private:
-  // A call that is no operator call: its name, cut to kKeptNameBytes, and where it starts.
+  // A call that is no operator call, or one never closed: its name, cut to kKeptNameBytes, and
+  // where it starts.
   struct OtherCall {
     std::string name;
-    std::size_t nameSize;
     std::size_t position;
+    const TextCall* call;  // null for a call never closed
   };
-  static constexpr std::size_t kKeptNameBytes = 256;
-  static OtherCall keep(std::string_view name, std::size_t position);
   struct Span {
     std::size_t from;
     std::size_t to;
@@ -67,15 +69,15 @@ class QueryChecks {
   };
 
   void warn(const std::string& message, std::size_t position);
-  // Where `text` stands in the query within `span` as a whole argument, or else the span's start.
-  std::size_t locate(std::string_view text, Span span) const;
+  // A warning about a part of the current call's arguments, given once per call.
+  void warnAbout(const std::string& message, const OperatorCall& call, std::size_t offset);
 
-  void checkProject(const std::vector<std::string>& pieces, Span span);
-  void checkPair(const OperatorInfo& info, const std::vector<std::string>& pieces, Span span);
-  void checkRename(const std::vector<std::string>& pieces, Span span);
-  void checkSelect(std::string_view arguments, Span span);
+  void checkProject(const OperatorCall& call);
+  void checkPair(const OperatorCall& call);
+  void checkRename(const OperatorCall& call);
+  void checkSelect(const OperatorCall& call);
   void checkOrderings(const Table& source, const std::vector<OrderingComparison>& orderings,
-                      Span span);
+                      const OperatorCall& call, std::size_t conditionOffset);
   // Calls visit(row text) for a sample of the table's rows until it returns true.
   void visitSample(const Table& table, const std::function<bool(std::string_view)>& visit) const;
   std::string notOperatorMessage(const OtherCall& call) const;
@@ -84,12 +86,14 @@ class QueryChecks {
   std::string describe(const Table& table) const;
 
   TableCatalog& catalog_;
+  const QueryTree& tree_;
   std::string_view query_;
   Warnings& warnings_;
   const InputNotes* notes_;
   std::size_t inputTables_;  // the catalog's first tables
   Span current_{0, 0};
   std::vector<std::string> currentSources_;  // the names the current call looks up
+  std::set<std::string> currentMessages_;    // warnAbout's, for the current call
   // Calls that are no operator calls, in a place where a table belongs, not yet handed to an
   // operator that ran.
   std::vector<OtherCall> pendingOther_;

@@ -87,9 +87,10 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
   checks.afterInput(catalog);
 
   std::string resultName;
+  QueryTree tree;  // read by the checks until the result is written
   try {
-    QueryTree tree = parseQuery(query);
-    resultName = runQuery(catalog, tree, checks.watch(catalog, query));
+    tree = parseQuery(query);
+    resultName = runQuery(catalog, tree, checks.watch(catalog, tree, query));
   } catch (const EvaluationError& error) {
     report.queryError(error.what(), query, error.position);
     return;

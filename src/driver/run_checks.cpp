@@ -57,8 +57,9 @@ void RunChecks::afterInput(const TableCatalog& catalog) {
   checkInputTables(catalog, warnings_);
 }
 
-const QueryWatch* RunChecks::watch(TableCatalog& catalog, std::string_view query) {
-  checks_.emplace(catalog, query, warnings_, inputNotes());
+const QueryWatch* RunChecks::watch(TableCatalog& catalog, const QueryTree& tree,
+                                   std::string_view query) {
+  checks_.emplace(catalog, tree, query, warnings_, inputNotes());
   if (settings_.trace != TraceMode::kOff) trace_.emplace(catalog, settings_.trace, diagnostics_);
   QueryChecks* checks = &*checks_;
   CallTrace* trace = trace_ ? &*trace_ : nullptr;
@@ -70,11 +71,11 @@ const QueryWatch* RunChecks::watch(TableCatalog& catalog, std::string_view query
     if (trace) trace->afterCall(call, result);
     checks->afterCall(call, result);
   };
-  watch_.otherCall = [checks](std::string_view name, std::size_t position, CallPlace place) {
-    checks->otherCall(name, position, place);
+  watch_.otherCall = [checks](const TextCall& call, std::string_view name) {
+    checks->otherCall(call, name);
   };
-  watch_.unclosedCall = [checks](std::string_view name, std::size_t position) {
-    checks->unclosedCall(name, position);
+  watch_.unclosedCall = [checks](const UnclosedCall& call, std::string_view name) {
+    checks->unclosedCall(call, name);
   };
   watch_.explainError = [checks](EvaluationError& error) { checks->explainError(error); };
   return &watch_;

@@ -39,8 +39,9 @@ class RunChecks {
   InputNotes* inputNotes() { return warnings_.enabled() ? &notes_ : nullptr; }
   // Warnings about the input, once it is read.
   void afterInput(const TableCatalog& catalog);
-  // The hooks for evaluating `query` over `catalog`; both must outlive the evaluation.
-  const QueryWatch* watch(TableCatalog& catalog, std::string_view query);
+  // The hooks for evaluating `query`, parsed into `tree`, over `catalog`; all three must outlive
+  // the checks.
+  const QueryWatch* watch(TableCatalog& catalog, const QueryTree& tree, std::string_view query);
   // Why the result names no table (see QueryChecks::missingResult).
   QueryChecks::Problem missingResult(std::string_view result, std::size_t inputBytes) const;
   // Warnings about a result that names a table.

@@ -27,7 +27,7 @@ class Evaluation {
     if (tree_.strayClose) fail(EvaluationError("\")\" closes no open call", *tree_.strayClose));
     if (watch_ && watch_->unclosedCall)
       for (const UnclosedCall& call : tree_.unclosed)
-        watch_->unclosedCall(textOf(call.name, resultOf_), call.position);
+        watch_->unclosedCall(call, textOf(call.name, resultOf_));
     return textOf(tree_.result, resultOf_);
   }
 
@@ -50,7 +50,7 @@ class Evaluation {
                                  " is named with what an inner call returned; write the " +
                                  "operator's name in the query itself",
                              call.position));
-      if (heard) watch_->otherCall(name, call.position, call.place);
+      if (heard) watch_->otherCall(call, name);
     }
   }
 

@@ -23,6 +23,7 @@ struct OpenCall {
   bool pastFirstComma = false;  // a "," has been read with this call innermost
   CallPlace place = CallPlace::kTable;
   bool nameHasResult = false;
+  bool holdsCall = false;  // a call opened inside it
 };
 
 class Scanner {
@@ -107,6 +108,7 @@ class Scanner {
     std::string_view token(text_.data() + tokenStart_, text_.size() - tokenStart_);
     std::size_t namePosition = token.empty() ? at : positionOf(tokenStart_);
     bool hasResult = !resultAt_.empty() && resultAt_.back() >= tokenStart_;
+    if (!open_.empty()) open_.back().holdsCall = true;
     const OperatorInfo* info = hasResult ? nullptr : findOperator(token);
     if (info != nullptr) {
       truncate(tokenStart_);
@@ -127,8 +129,11 @@ class Scanner {
     OpenCall call = open_.back();
     open_.pop_back();
     if (call.info == nullptr) {
-      tree_.textCalls.push_back({nameOf(call), call.keywordPosition, call.openPosition, call.place,
-                                 tree_.calls.size(), call.nameHasResult});
+      std::optional<PieceList> plain;
+      if (!call.holdsCall) plain = piecesOf(call.argumentsStart, text_.size());
+      tree_.textCalls.push_back({nameOf(call), call.keywordPosition, call.openPosition, at,
+                                 call.place, tree_.calls.size(), call.nameHasResult,
+                                 std::move(plain)});
       append(')', at);
     } else {
       tree_.calls.push_back(

@@ -59,11 +59,15 @@ struct TextCall {
   // As the scan kept it ("selct", "Select", "select " or ""), cut to kKeptNameBytes bytes (a
   // result counting as one).
   PieceList name;
-  std::size_t position;      // where its name starts in the query
-  std::size_t openPosition;  // its "("
+  std::size_t position;       // where its name starts in the query
+  std::size_t openPosition;   // its "("
+  std::size_t closePosition;  // its ")"
   CallPlace place;
   std::size_t callsBefore;  // the operator calls closed before it
   bool nameHasResult;       // the name holds an inner call's result
+  // Its arguments joined by single commas, when no call opens inside it (a call's text holds its
+  // inner calls' texts, and keeping them for every call would make deep nesting quadratic).
+  std::optional<PieceList> plainArguments;
 };
 
 // A call never closed.

@@ -35,11 +35,11 @@ struct QueryWatch {
   std::function<void(const OperatorCall&)> beforeCall;
   std::function<void(const OperatorCall&, std::string_view result)> afterCall;
   // A call that is no operator call, in the order of the ")" that closed it among the operator
-  // calls: its name as the scan kept it (leading spaces gone, so "selct", "Select", "select "
-  // or ""), where that name starts in the query, and its place.
-  std::function<void(std::string_view name, std::size_t position, CallPlace place)> otherCall;
+  // calls, with the text of its name as the scan kept it (leading spaces gone, so "selct",
+  // "Select", "select " or ""; inner calls' results in their places).
+  std::function<void(const TextCall& call, std::string_view name)> otherCall;
   // After the last call, once for each call never closed, the outermost first.
-  std::function<void(std::string_view name, std::size_t position)> unclosedCall;
+  std::function<void(const UnclosedCall& call, std::string_view name)> unclosedCall;
   // Any error before it leaves the evaluation; it may change the message and the position.
   std::function<void(EvaluationError& error)> explainError;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -213,13 +214,13 @@ TEST_P(QueryWatchTest, HearsEveryCallInScanOrder) {
   watch.afterCall = [&](const OperatorCall& seen, std::string_view result) {
     events.push_back("after " + call(seen) + "=" + std::string(result));
   };
-  watch.otherCall = [&](std::string_view name, std::size_t at, CallPlace place) {
+  watch.otherCall = [&](const TextCall& other, std::string_view name) {
     const char* places[] = {"table", "condition", "rename"};
-    events.push_back("other " + std::string(name) + "@" + std::to_string(at) + "/" +
-                     places[static_cast<int>(place)]);
+    events.push_back("other " + std::string(name) + "@" + std::to_string(other.position) + "/" +
+                     places[static_cast<int>(other.place)]);
   };
-  watch.unclosedCall = [&](std::string_view name, std::size_t at) {
-    events.push_back("unclosed " + std::string(name) + "@" + std::to_string(at));
+  watch.unclosedCall = [&](const UnclosedCall& unclosed, std::string_view name) {
+    events.push_back("unclosed " + std::string(name) + "@" + std::to_string(unclosed.position));
   };
   RecordingOperators operators;
   evaluateQuery(c.query, std::ref(operators), &watch);
@@ -306,6 +307,31 @@ TEST(QueryTreeTest, HoldsEachCallsArgumentsAsPieces) {
   EXPECT_EQ(queryPosition(tree, tree.calls[1].arguments, results, 9), 15u);
   EXPECT_EQ(queryPosition(tree, tree.calls[1].arguments, results, 13), 28u);
   EXPECT_EQ(queryPosition(tree, tree.calls[1].arguments, results, 14), std::string_view::npos);
+}
+
+// A call that is no operator call: where its name, "(" and ")" stand, and its arguments when no
+// call opens inside it.
+TEST(QueryTreeTest, HoldsWhereEachTextCallStands) {
+  QueryTree tree = parseQuery("f( a, b)g(x(y),project(R,c))");
+  ASSERT_EQ(tree.textCalls.size(), 3u);
+  auto noResults = [](std::size_t) -> std::string_view { return "?"; };
+  struct Expected {
+    std::string name;
+    std::size_t position, open, close;
+    std::optional<std::string> arguments;
+  };
+  std::vector<Expected> expected = {
+      {"f", 0, 1, 7, "a,b"}, {"x", 10, 11, 13, "y"}, {"f(a,b)g", 0, 9, 27, std::nullopt}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const TextCall& call = tree.textCalls[i];
+    EXPECT_EQ(textOf(call.name, noResults), expected[i].name);
+    EXPECT_EQ(call.position, expected[i].position) << i;
+    EXPECT_EQ(call.openPosition, expected[i].open) << i;
+    EXPECT_EQ(call.closePosition, expected[i].close) << i;
+    std::optional<std::string> arguments;
+    if (call.plainArguments) arguments = textOf(*call.plainArguments, noResults);
+    EXPECT_EQ(arguments, expected[i].arguments) << i;
+  }
 }
 
 // A call's name made of a result and text is a keyword only once the result is known: it is

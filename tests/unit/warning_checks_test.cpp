@@ -2,6 +2,7 @@
 // their table has columns, and what the look over a select condition notes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -187,6 +188,61 @@ INSTANTIATE_TEST_SUITE_P(
         ReviewCase{"AND(LT(id,age),GTE(age,10))", {}, {"LT(id,age)", "GTE(age,10)"}},
         ReviewCase{"EQ(age,9)", {}, {}}, ReviewCase{"LT(code,9)", {}, {}},
         ReviewCase{"LT(age,x9)", {}, {}}, ReviewCase{"LT(age,name)", {}, {}}));
+
+struct PlaceCase {
+  std::string condition;
+  std::string note;  // a part of the note's message
+  std::size_t at;    // where the note points in the condition
+};
+
+class ConditionNotePlaceTest : public testing::TestWithParam<PlaceCase> {};
+
+// Each note points at what it is about, also where the same text stands elsewhere.
+TEST_P(ConditionNotePlaceTest, PointsAtWhatTheNoteIsAbout) {
+  const PlaceCase& c = GetParam();
+  Table table = Table::fromSchemaLine("emp(id int,name text,dept text,age INT,code char)");
+  ConditionReview review = reviewCondition(table, c.condition);
+  // The first note of that message.
+  auto note = std::find_if(review.notes.begin(), review.notes.end(), [&](const ConditionNote& n) {
+    return n.message.find(c.note) != std::string::npos;
+  });
+  ASSERT_NE(note, review.notes.end()) << c.condition;
+  EXPECT_EQ(note->at, c.at) << note->message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConditionNotePlaceTest,
+    testing::Values(
+        // The argument that is close to a column, not the same text as a keyword's argument.
+        PlaceCase{"OR(EQ(name,dpt),EQ(dpt,x))", "\"dpt\" names no column", 11},
+        PlaceCase{"AND(EQ(x,dept),EQ(dpt,y))", "\"dpt\" names no column", 18},
+        // An ignored argument: its own place, or the call's keyword when it holds a call.
+        PlaceCase{"EQ(name,x,name)", "\"name\" is ignored", 10},
+        PlaceCase{"OR(true,false,EQ(name,x))", "\"...\" is ignored", 0},
+        // The call named otherwise, at its name; parentheses alone at their "(".
+        PlaceCase{"OR(EQ(name,x),eq(name,x))", "\"eq\" is not", 14},
+        PlaceCase{"AND(true,(EQ(name,x)))", "parentheses", 9},
+        PlaceCase{"OR(NOT(true),NOT(false,x))", "NOT takes", 13},
+        // Both sides no column: the first.
+        PlaceCase{"AND(EQ(region,x),true)", "the same for every row", 7},
+        // A word that is no truth word among AND's arguments.
+        PlaceCase{"AND(true,maybe)", "\"maybe\" is neither", 9},
+        // What decides the condition: the text after the last "," outside every call, or that
+        // "," when a call follows it; text around calls; the whole text.
+        PlaceCase{"EQ(name,true),true", "outside every call", 14},
+        PlaceCase{"true,EQ(name,x)", "outside every call", 4},
+        PlaceCase{"EQ(name,x)x", "text around", 10},
+        PlaceCase{"x,ture", "did you mean \"true\"", 2},
+        // An empty condition points at its end; one after a "," at that ",".
+        PlaceCase{"", "empty", 0}, PlaceCase{"true,", "empty", 4}));
+
+TEST(OrderingComparisonTest, KnowsWhereItsCallStands) {
+  Table table = Table::fromSchemaLine("emp(id int,age int)");
+  ConditionReview review = reviewCondition(table, "AND(LT(age,10),OR(false,GT(9,id)))");
+  ASSERT_EQ(review.orderings.size(), 2u);
+  EXPECT_EQ(review.orderings[0].at, 4u);
+  EXPECT_EQ(review.orderings[1].at, 24u);
+}
 
 TEST(NumericTypeWordTest, KnowsTheUsualWordsInAnyCase) {
   for (const char* word : {"int", "INT", "Integer", "bigint", "decimal", "float8", "real"})
