@@ -61,7 +61,7 @@ std::size_t plainLinesEnd(const char* input, std::size_t pos, std::size_t size) 
 }  // namespace
 
 std::string readInput(char* input, std::size_t size, TableCatalog& catalog, OutputBuffer& echo,
-                      InputNotes* notes) {
+                      InputNotes* notes, InputLayout* layout) {
   std::string query;
   std::string header;
   // 64-bit counts: a file of billions of empty lines must not overflow them.
@@ -99,6 +99,17 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
     if (wide.count > 0) notes->wideRows.push_back({currentTable, wide.count, wide.first});
     wideRows.reset();
   };
+  // The rows of the current table start here in the input.
+  std::size_t rowsBegin = 0;
+  auto endRows = [&](std::size_t end) {
+    if (layout && blockNumber > 0 && blockNumber == tableBlock && end > rowsBegin)
+      layout->rows.push_back({currentTable->name, rowsBegin, end});
+  };
+  if (layout) {
+    layout->input = input;
+    layout->size = size;
+  }
+
   std::string_view blockStart;
   auto endBlock = [&] {
     if (notes && blockNumber > 0 && blockNumber != tableBlock && !blockStart.empty())
@@ -139,6 +150,7 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
     std::string_view line(input + pos, textEnd - pos);
 
     if (line.empty()) {
+      endRows(pos);
       endRowBlock();
       endBlock();
       ++blockNumber;
@@ -161,12 +173,15 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
       echo.append('\n');
       spanStart = next;
       input[textEnd] = '\n';  // ends the row text where the line's text ends
+      // The file's "\n" becomes "\r", so that each line end is still one "\n".
+      if (carriageReturn) input[lineEnd] = '\r';
     }
     if (blockNumber == 0) {
       if (pos == 0 && line.starts_with(kByteOrderMark)) {
         line.remove_prefix(kByteOrderMark.size());
         if (notes) notes->byteOrderMark = true;
       }
+      if (layout) layout->queryLines.push_back(query.size());
       query += line;
     } else if (blockNumber == tableBlock) {
       if (feed && !carriageReturn) {
@@ -184,6 +199,7 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
         endTable();
         tableBlock = blockNumber;
         currentTable = &catalog.addTable(Table::fromSchemaLine(header));
+        rowsBegin = next;
         sample = nullptr;
         if (notes) {
           wideRows.emplace(currentTable->columns.size());
@@ -198,6 +214,7 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
     pos = next;
   }
   if (currentTable != nullptr) endRowBlock();
+  endRows(size);
   endTable();
   endBlock();
   echoUpTo(size);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalog/table_catalog.h"
+#include "driver/input_layout.h"
 #include "driver/output_buffer.h"
 
 namespace relalg {
@@ -45,9 +46,11 @@ struct InputNotes {
 };
 
 // `input` holds `size` bytes and one spare byte after them. Rows point into `input` (which must
-// outlive the tables), so line ends are rewritten in place once echoed. Returns the query text.
+// outlive the tables), so line ends are rewritten in place once echoed: a "\r\n" becomes "\n\r",
+// and a last line without a line end gets one in the spare byte. Returns the query text.
 // `notes`, when given, receives what InputNotes holds; it costs a pass over the rows' bytes.
+// `layout`, when given, receives where the lines went (input_layout.h).
 std::string readInput(char* input, std::size_t size, TableCatalog& catalog, OutputBuffer& echo,
-                      InputNotes* notes = nullptr);
+                      InputNotes* notes = nullptr, InputLayout* layout = nullptr);
 
 }  // namespace relalg

@@ -9,6 +9,7 @@
 #include "base/quoted_excerpt.h"
 #include "base/split_fields.h"
 #include "condition/condition_primitives.h"
+#include "driver/layout_checks.h"
 #include "row/row_values.h"
 
 namespace relalg {
@@ -76,12 +77,13 @@ void visitLines(const char* begin, const char* end, std::size_t& limit, Visit&& 
 }  // namespace
 
 QueryChecks::QueryChecks(TableCatalog& catalog, const QueryTree& tree, std::string_view query,
-                         Warnings& warnings, const InputNotes* notes)
+                         Warnings& warnings, const InputNotes* notes, const InputLayout* layout)
     : catalog_(catalog),
       tree_(tree),
       query_(query),
       warnings_(warnings),
       notes_(notes),
+      layout_(layout),
       inputTables_(catalog.tableCount()) {}
 
 std::string QueryChecks::describe(const Table& table) const {
@@ -124,7 +126,20 @@ void QueryChecks::beforeCall(const OperatorCall& call) {
   }
 }
 
-void QueryChecks::afterCall(const OperatorCall& call, std::string_view) {
+void QueryChecks::afterCall(const OperatorCall& call, std::string_view result) {
+  const ArgumentReading& reading = call.reading;
+  if (call.info.kind == OperatorKind::kRename && reading.newName) {
+    TextRange source = reading.sources[0];
+    std::string_view from = source.in(call.arguments);
+    if (from != result) {
+      std::string before(call.arguments.substr(0, source.offset));
+      std::string after(call.arguments.substr(source.end()));
+      renames_.push_back(
+          {std::string(from), std::string(result), call.keywordPosition,
+           "rename(" + std::string(call.arguments) + ")",
+           "rename(" + before + "select(" + std::string(from) + ",true)" + after + ")"});
+    }
+  }
   // The calls that were no operator calls within this one were its arguments, and it ran. They
   // closed after every pending call outside it, so they are the last ones.
   while (!pendingOther_.empty() && pendingOther_.back().position > call.keywordPosition)
@@ -154,8 +169,12 @@ std::string QueryChecks::notOperatorMessage(const OtherCall& other) const {
   if (!near && call != nullptr && !call->nameHasResult && call->plainArguments) {
     std::string inside = textOf(*call->plainArguments, [](std::size_t) { return ""; });
     std::size_t space = inside.find(' ');
-    if (space != std::string::npos && space > 0 && space + 1 < inside.size() &&
-        inside[space + 1] != ' ')
+    bool twoWords = space != std::string::npos && space > 0 && space + 1 < inside.size() &&
+                    inside[space + 1] != ' ';
+    std::string glued =
+        twoWords && layout_ != nullptr ? gluedQueryLine(*layout_, query_, call->openPosition) : "";
+    if (!glued.empty()) return message + "; " + glued;
+    if (twoWords)
       return message + ", and " +
              quotedExcerpt(
                  query_.substr(call->position, call->closePosition + 1 - call->position)) +
@@ -168,6 +187,24 @@ std::string QueryChecks::notOperatorMessage(const OtherCall& other) const {
   if (near) return message + "; did you mean " + quotedExcerpt(*near) + "?";
   return message + "; the operators are " + operatorList() +
          " (exact case, \"(\" right after the name)";
+}
+
+std::string QueryChecks::whyMissing(std::string_view name) const {
+  // Quoted calls are cut only where they are too long to copy anyway.
+  constexpr std::size_t kCallExcerpt = 120;
+  for (auto rename = renames_.rbegin(); rename != renames_.rend(); ++rename) {
+    if (rename->from != name) continue;
+    return "; the call " + quotedExcerpt(rename->call, kCallExcerpt) + " at " +
+           column(rename->position) + " ran first and renamed " + quotedExcerpt(name) + " to " +
+           quotedExcerpt(rename->to) +
+           "; to keep both, rename a copy: " + quotedExcerpt(rename->copy, kCallExcerpt) +
+           " (select(T,true) copies a table)";
+  }
+  if (layout_ != nullptr) {
+    std::string glued = gluedLineOf(*layout_, query_, name);
+    if (!glued.empty()) return "; " + glued;
+  }
+  return nearTableName(name);
 }
 
 std::string QueryChecks::nearTableName(std::string_view name) const {
@@ -184,12 +221,11 @@ void QueryChecks::explainError(EvaluationError& error) {
     error = EvaluationError(notOperatorMessage(other) + " (" + error.what() + ")", other.position);
     return;
   }
-  // A source name that names no table but is close to one.
-  const std::vector<std::string>& pieces = currentSources_;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (latest(catalog_, pieces[i]) != nullptr) continue;
-    std::string near = nearTableName(pieces[i]);
-    if (!near.empty()) error = EvaluationError(error.what() + near, error.position);
+  // The first source name that names no table.
+  for (const std::string& source : currentSources_) {
+    if (latest(catalog_, source) != nullptr) continue;
+    std::string why = whyMissing(source);
+    if (!why.empty()) error = EvaluationError(error.what() + why, error.position);
     return;
   }
 }
@@ -230,7 +266,7 @@ QueryChecks::Problem QueryChecks::missingResult(std::string_view result,
               position};
     return {"text follows the query's last \")\": " + quotedExcerpt(after) + resultText, position};
   }
-  return {"the query's result " + quotedExcerpt(result) + " names no table" + nearTableName(result),
+  return {"the query's result " + quotedExcerpt(result) + " names no table" + whyMissing(result),
           kNone};
 }
 
@@ -358,6 +394,30 @@ void QueryChecks::checkSelect(const OperatorCall& call) {
               offset < call.arguments.size() ? offset : condition.offset - 1);
   }
   if (!review.orderings.empty()) checkOrderings(*source, review.orderings, call, condition.offset);
+  checkIndentedLines(call, condition);
+}
+
+void QueryChecks::checkIndentedLines(const OperatorCall& call, TextRange condition) {
+  if (layout_ == nullptr || condition.size == 0) return;
+  // The condition's bytes stand in the query in order, from where its first byte stands.
+  std::size_t from = call.positionOf(condition.offset);
+  const PieceList& pieces = tree_.calls[call.index].arguments;
+  const std::vector<std::size_t>& lines = layout_->queryLines;
+  if (lines.size() < 2) return;
+  for (auto line = std::lower_bound(lines.begin() + 1, lines.end(), from);
+       line != lines.end() && *line < call.closePosition; ++line) {
+    InputLayout::Line text = layout_->queryLineAt(query_, *line);
+    if (text.text.front() != ' ' && text.text.front() != '\t') continue;
+    // Kept, not trimmed away.
+    bool kept = std::any_of(pieces.begin(), pieces.end(), [&](const ArgumentPiece& piece) {
+      return std::binary_search(piece.positions.begin(), piece.positions.end(), *line);
+    });
+    if (!kept) continue;
+    warn("select: line " + std::to_string(text.number) +
+             " of the input starts with spaces or tabs, and they are part of the condition, as "
+             "the query's lines are joined as they are; remove them",
+         *line);
+  }
 }
 
 void QueryChecks::visitSample(const Table& table,

@@ -19,6 +19,7 @@
 
 #include "catalog/table_catalog.h"
 #include "condition/condition_checks.h"
+#include "driver/input_layout.h"
 #include "driver/input_reader.h"
 #include "driver/warnings.h"
 #include "operators/operator_table.h"
@@ -32,9 +33,10 @@ class QueryChecks {
   static constexpr std::size_t kOrderingSampleRows = 16384;
 
   // `tree` is `query` parsed, the tree the evaluation runs. `notes` (may be null) gives the
-  // copied first lines of input tables. All must outlive the checks.
+  // copied first lines of input tables, `layout` (may be null) where the input's lines went. All
+  // must outlive the checks.
   QueryChecks(TableCatalog& catalog, const QueryTree& tree, std::string_view query,
-              Warnings& warnings, const InputNotes* notes);
+              Warnings& warnings, const InputNotes* notes, const InputLayout* layout);
 
   // Hooks for the QueryWatch.
   void beforeCall(const OperatorCall& call);
@@ -81,7 +83,12 @@ class QueryChecks {
   // Calls visit(row text) for a sample of the table's rows until it returns true.
   void visitSample(const Table& table, const std::function<bool(std::string_view)>& visit) const;
   std::string notOperatorMessage(const OtherCall& call) const;
+  // What may explain that no table is named `name`, to follow an error about it ("" for nothing):
+  // a rename that ran before, a line of the input that starts with the name, a near name.
+  std::string whyMissing(std::string_view name) const;
   std::string nearTableName(std::string_view name) const;
+  // Condition bytes that the indentation of a query line put there.
+  void checkIndentedLines(const OperatorCall& call, TextRange condition);
   // The table's header line, and whether it is an input table or one a call made.
   std::string describe(const Table& table) const;
 
@@ -90,6 +97,7 @@ class QueryChecks {
   std::string_view query_;
   Warnings& warnings_;
   const InputNotes* notes_;
+  const InputLayout* layout_;
   std::size_t inputTables_;  // the catalog's first tables
   Span current_{0, 0};
   std::vector<std::string> currentSources_;  // the names the current call looks up
@@ -98,6 +106,15 @@ class QueryChecks {
   // operator that ran.
   std::vector<OtherCall> pendingOther_;
   std::vector<OtherCall> unclosed_;
+  // The renames that ran, each as a call that took a name away.
+  struct Rename {
+    std::string from;
+    std::string to;
+    std::size_t position;
+    std::string call;  // as the rename got it
+    std::string copy;  // the same rename of a copy of the table
+  };
+  std::vector<Rename> renames_;
 };
 
 // Warnings about the input tables: a name defined twice, a name like a derived table's.

@@ -74,7 +74,8 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
     inputBytes = content.size;
     // The echo is mostly the input file itself.
     if (content.wholeFile) outputFile.setSourceFile(input.fd(), content.data.get(), content.size);
-    query = readInput(content.data.get(), content.size, catalog, outputFile, checks.inputNotes());
+    query = readInput(content.data.get(), content.size, catalog, outputFile, checks.inputNotes(),
+                      checks.inputLayout());
     // Rows now end where the reader put a line feed the file may not have.
     outputFile.setSourceFile(-1, nullptr, 0);
     catalog.keepBuffer(std::move(content.data));

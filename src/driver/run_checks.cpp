@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/quoted_excerpt.h"
+#include "driver/layout_checks.h"
 
 namespace relalg {
 
@@ -55,11 +56,12 @@ void RunChecks::afterInput(const TableCatalog& catalog) {
                   quotedExcerpt(wide.first) + "; the extra values stay part of the row");
   }
   checkInputTables(catalog, warnings_);
+  checkRowLayout(layout_, warnings_);
 }
 
 const QueryWatch* RunChecks::watch(TableCatalog& catalog, const QueryTree& tree,
                                    std::string_view query) {
-  checks_.emplace(catalog, tree, query, warnings_, inputNotes());
+  checks_.emplace(catalog, tree, query, warnings_, inputNotes(), &layout_);
   if (settings_.trace != TraceMode::kOff) trace_.emplace(catalog, settings_.trace, diagnostics_);
   QueryChecks* checks = &*checks_;
   CallTrace* trace = trace_ ? &*trace_ : nullptr;

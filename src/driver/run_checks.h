@@ -37,6 +37,8 @@ class RunChecks {
 
   // Where readInput puts what it notices; null when warnings are off.
   InputNotes* inputNotes() { return warnings_.enabled() ? &notes_ : nullptr; }
+  // Where readInput puts where the lines went.
+  InputLayout* inputLayout() { return &layout_; }
   // Warnings about the input, once it is read.
   void afterInput(const TableCatalog& catalog);
   // The hooks for evaluating `query`, parsed into `tree`, over `catalog`; all three must outlive
@@ -54,6 +56,7 @@ class RunChecks {
   std::ostream& diagnostics_;
   Warnings warnings_;
   InputNotes notes_;
+  InputLayout layout_;
   std::optional<QueryChecks> checks_;
   std::optional<CallTrace> trace_;
   QueryWatch watch_;

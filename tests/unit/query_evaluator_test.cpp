@@ -280,7 +280,9 @@ TEST(QueryTreeTest, HoldsEachCallsArgumentsAsPieces) {
     std::string out;
     for (const ArgumentPiece& piece : pieces) {
       if (piece.call != ArgumentPiece::kText) {
-        out += "[" + std::to_string(piece.call) + "]";
+        out += '[';
+        out += std::to_string(piece.call);
+        out += ']';
         continue;
       }
       out += '"';
