@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/quoted.h"
+#include "operators/operator_table.h"
 
 #ifndef RELALG_VERSION
 #define RELALG_VERSION "unknown"
@@ -23,6 +24,21 @@ CommandAction chooseAction(int argc, const char* const* argv) {
   return CommandAction::kRun;
 }
 
+// "Operators: " and each operator's form, in the table's order, in lines of at most 96 bytes.
+std::string operatorHelp() {
+  std::string text, line = "Operators:";
+  for (const OperatorInfo& info : operatorTable()) {
+    if (line.size() + 1 + info.usage.size() > 96) {
+      text += line + "\n";
+      line.clear();
+    } else {
+      line += ' ';
+    }
+    line += info.usage;
+  }
+  return text + line + ".\n";
+}
+
 std::string helpText() {
   return std::string(kUsage) + R"(
 Evaluates the relational-algebra query in INPUT and prints the result table on standard
@@ -36,9 +52,8 @@ Input file:
   1,ann,sales                                its rows, one a line, values split at ","
                                              an empty line, then the next table
 
-Operators: select(T,condition) project(T,c1,c2,...) product(A,B) union(A,B) minus(A,B)
-intersect(A,B) join(A,B) (on the column names A and B share) rename(T,N(c1,c2,...)).
-Conditions: EQ NEQ LT LTE GT GTE (values compare as texts), AND OR NOT, true, false.
+)" + operatorHelp() +
+         R"(Conditions: EQ NEQ LT LTE GT GTE (values compare as texts), AND OR NOT, true, false.
 
 Exit status: 0 success, 1 the query cannot be evaluated, 2 a file cannot be read or written.
 
