@@ -59,31 +59,22 @@ class Reporter {
   bool outputReported_ = false;
 };
 
-// Echoes the input into the output, evaluates the query and writes the result; every problem
-// goes to the report.
-void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& output, int stdoutFd,
+// Echoes the input, read whole already, into the output, evaluates the query and writes the
+// result; every problem goes to the report.
+void echoAndEvaluate(FileHandle& input, FileContent content, const FileHandle& output, int stdoutFd,
                      TableCatalog& catalog, Reporter& report, RunChecks& checks) {
   OutputBuffer outputFile(output.fd());
-  std::string query;
-  int readError = 0;
-  std::size_t inputBytes = 0;
-  {
-    FileContent content;
-    if (input.isOpen()) content = readWholeFile(input);
-    readError = content.errorNumber;
-    inputBytes = content.size;
-    // The echo is mostly the input file itself.
-    if (content.wholeFile) outputFile.setSourceFile(input.fd(), content.data.get(), content.size);
-    query = readInput(content.data.get(), content.size, catalog, outputFile, checks.inputNotes());
-    // Rows now end where the reader put a line feed the file may not have.
-    outputFile.setSourceFile(-1, nullptr, 0);
-    catalog.keepBuffer(std::move(content.data));
-  }
+  const std::size_t inputBytes = content.size;
+  // The echo is mostly the input file itself.
+  if (content.wholeFile) outputFile.setSourceFile(input.fd(), content.data.get(), content.size);
+  std::string query =
+      readInput(content.data.get(), content.size, catalog, outputFile, checks.inputNotes());
+  // Rows now end where the reader put a line feed the file may not have.
+  outputFile.setSourceFile(-1, nullptr, 0);
+  catalog.keepBuffer(std::move(content.data));
   input.close();
   outputFile.flush();  // the whole echo is in the file before evaluation starts
   if (outputFile.failed()) report.outputError(outputFile.errorNumber());
-  if (readError != 0) report.inputError(systemReason(readError));
-  if (inputOpenError != 0 || readError != 0) return;
   checks.afterInput(catalog);
 
   std::string resultName;
@@ -159,25 +150,34 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics,
   Reporter report(diagnostics, paths);
   RunChecks checks(settings, diagnostics);
 
-  // The input is opened first, so that the output can be compared with it before anything in it
-  // is lost.
-  FileHandle input, output;
-  int inputOpenError = openInput(paths.input, input);
-  int outputError = openOutputKeepingContent(paths.output, output);
-  if (inputOpenError == 0 && outputError == 0 && sameFile(input, output)) {
+  // The input is read whole before the output is opened: a run that cannot read its input
+  // leaves every file as it was, the output neither created nor written over.
+  FileHandle input;
+  FileContent content;
+  int inputError = openInput(paths.input, input);
+  if (inputError == 0) {
+    content = readWholeFile(input);
+    inputError = content.errorNumber;
+  }
+  if (inputError != 0) {
+    report.inputError(systemReason(inputError));
+    return report.status();
+  }
+
+  // Opening the output keeps its content, so it can be compared with the input before anything
+  // in it is lost.
+  FileHandle output;
+  if (int outputError = openOutputKeepingContent(paths.output, output); outputError != 0) {
+    report.outputError(outputError);
+  } else if (sameFile(input, output)) {
     report.error("input file " + quoted(paths.input) + " and output file " + quoted(paths.output) +
                      " are the same file; nothing was written",
                  kExitFileError);
     return report.status();
   }
-  if (outputError != 0) {
-    report.outputError(outputError);
-    output.close();
-  }
-  if (inputOpenError != 0) report.inputError(systemReason(inputOpenError));
 
   TableCatalog catalog;
-  echoAndEvaluate(input, inputOpenError, output, stdoutFd, catalog, report, checks);
+  echoAndEvaluate(input, std::move(content), output, stdoutFd, catalog, report, checks);
 
   // The output was written over from its start: whatever the old file held past the new
   // content is cut off now, however the run ended.
