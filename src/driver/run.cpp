@@ -28,7 +28,9 @@ class Reporter {
   Reporter(std::ostream& out, const RunPaths& paths) : out_(out), paths_(paths) {}
 
   void error(const std::string& message, int status) {
-    out_ << "relalg: error: " << message << '\n';
+    std::string line = "relalg: error: ";
+    appendShown(line, message);  // whatever input text a message holds reaches no terminal raw
+    out_ << line << '\n';
     raise(status);
   }
   void inputError(const std::string& reason) {
@@ -128,17 +130,20 @@ void echoAndEvaluate(FileHandle& input, FileContent content, const FileHandle& o
 
 std::string queryContext(std::string_view query, std::size_t position) {
   if (position > query.size()) position = query.size();
-  std::size_t from = position > kContextWidth ? position - kContextWidth : 0;
-  std::size_t to = std::min(query.size(), position + kContextWidth);
-  std::string shown = from > 0 ? "..." : "";
-  std::size_t caret = shown.size() + (position - from);
-  for (std::size_t i = from; i < to; ++i) {
-    unsigned char c = static_cast<unsigned char>(query[i]);
-    // Control bytes would shift the caret or break the line; show them as "?".
-    shown += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+  // The window's ends cut no multi-byte character in two.
+  std::size_t from = position > kContextWidth ? characterStart(query, position - kContextWidth) : 0;
+  std::size_t to = characterStart(query, std::min(query.size(), position + kContextWidth));
+  std::string shown = "  ";
+  std::size_t caret = 0;
+  if (from > 0) {
+    shown += "...";
+    caret += 3;
   }
+  // The caret's column counts what the terminal shows before the byte, escapes included.
+  caret += appendShown(shown, query.substr(from, position - from));
+  appendShown(shown, query.substr(position, to - position));
   if (to < query.size()) shown += "...";
-  return "  " + shown + "\n  " + std::string(caret, ' ') + "^\n";
+  return shown + "\n  " + std::string(caret, ' ') + "^\n";
 }
 
 int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {

@@ -269,8 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ContextCase{"R", 0, "  R\n  ^\n"},
                     // Past the end: the caret stands after the last byte.
                     ContextCase{"R", 1, "  R\n   ^\n"}, ContextCase{"", 0, "  \n  ^\n"},
-                    // Control bytes are shown as "?" so the caret stays in its column.
-                    ContextCase{"a\tb\rc)", 5, "  a?b?c)\n       ^\n"}));
+                    // Control bytes and bytes that are no UTF-8 show as \xNN, four columns
+                    // each; a valid character takes one. The caret counts columns, not bytes.
+                    ContextCase{"a\tb\rc)", 5, "  a\\x09b\\x0Dc)\n             ^\n"},
+                    ContextCase{"R\x9B)", 2, "  R\\x9B)\n       ^\n"},
+                    ContextCase{"\xC3\xA9t\xC3\xA9)", 5, "  \xC3\xA9t\xC3\xA9)\n     ^\n"}));
 
 // In a long query the window around the byte keeps the caret under it.
 TEST(QueryContextTest, LongQueriesAreCutAroundTheByte) {
@@ -289,6 +292,19 @@ TEST(QueryContextTest, LongQueriesAreCutAroundTheByte) {
   EXPECT_LT(shown.size(), query.size());
   EXPECT_EQ(shown.substr(2, 3), "...");
   EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+}
+
+// A window that would start inside a multi-byte character starts before it instead, and the
+// caret stays under the byte.
+TEST(QueryContextTest, TheWindowCutsNoCharacterInTwo) {
+  std::string e = "\xC3\xA9";
+  std::string query;
+  for (int i = 0; i < 50; ++i) query += e;
+  query += "bX" + std::string(100, 'c');
+  std::string shown;
+  for (int i = 0; i < 30; ++i) shown += e;
+  EXPECT_EQ(queryContext(query, 101), "  ..." + shown + "bX" + std::string(59, 'c') + "...\n  " +
+                                          std::string(34, ' ') + "^\n");
 }
 
 }  // namespace
