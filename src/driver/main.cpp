@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     RunPaths paths = choosePaths(argc, args);
     if (settings.warnings) {
       std::string note = defaultFilesNote(argc, paths);
-      std::cerr << note;
+      std::cerr << note << dashNamesNote(paths);
       paths.usageShown = !note.empty();
     }
     return runRelalg(paths, platform::standardOutput(), std::cerr, settings);

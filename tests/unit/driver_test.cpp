@@ -66,6 +66,33 @@ TEST(DefaultFilesNoteTest, OnlyWhenArgumentsAreGivenButNotTwo) {
   EXPECT_NE(defaultFilesNote(4, choosePaths(4, argv)).find("3 arguments given"), std::string::npos);
 }
 
+// Only a path that starts with "-" is warned about, and only when the two arguments name the
+// files; "-" alone gets its own reason.
+TEST(DashNamesNoteTest, WarnsOfEachPathThatLooksLikeAnOption) {
+  struct Case {
+    RunPaths paths;
+    std::string note;
+  };
+  const std::string options = "; --help, -h and --version work only as the one argument\n";
+  for (const Case& c : std::vector<Case>{
+           {{"in.txt", "out.txt", false}, ""},
+           {{"in-1.txt", "a-", false}, ""},
+           {{"input1n.txt", "output.txt", true}, ""},
+           {{"q.txt", "--help", false},
+            "relalg: warning: \"--help\" starts with \"-\" but is taken as the output file's name" +
+                options},
+           {{"-", "out.txt", false},
+            "relalg: warning: \"-\" starts with \"-\" but is taken as the input file's name, not "
+            "as standard input\n"},
+           {{"-v", "-", false},
+            "relalg: warning: \"-v\" starts with \"-\" but is taken as the input file's name" +
+                options +
+                "relalg: warning: \"-\" starts with \"-\" but is taken as the output file's name, "
+                "not as standard output\n"}}) {
+    EXPECT_EQ(dashNamesNote(c.paths), c.note) << c.paths.input << " " << c.paths.output;
+  }
+}
+
 // A table as the result would print it: header line, then the rows in row order.
 std::string describe(Table& table) {
   std::string text = table.name + "(";
