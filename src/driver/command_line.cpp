@@ -62,7 +62,8 @@ Environment:
   RELALG_TRACE=calls    one line on standard error per operator call: rows in and out, time
   RELALG_TRACE=tables   the same, and each table a call makes (at most 20 rows)
 
-Options: -h, --help  this text;  --version  the version.
+Options, each as the one argument: -h, --help  this text;  --version  the version.
+With two arguments both are file names, also one that starts with "-" (a warning says so).
 )";
 }
 
@@ -76,6 +77,22 @@ std::string defaultFilesNote(int argc, const RunPaths& paths) {
   return "relalg: warning: " + std::to_string(given) + (given == 1 ? " argument" : " arguments") +
          " given, not 2, so relalg reads " + quoted(paths.input) + " and writes " +
          quoted(paths.output) + "\n" + kUsage + "\n";
+}
+
+std::string dashNamesNote(const RunPaths& paths) {
+  if (paths.defaulted) return {};
+  std::string note;
+  auto check = [&note](const std::string& name, const char* role, const char* stream) {
+    if (name.empty() || name[0] != '-') return;
+    note += "relalg: warning: " + quoted(name) + " starts with \"-\" but is taken as the " + role +
+            " file's name";
+    note += name == "-" ? std::string(", not as standard ") + stream
+                        : std::string("; --help, -h and --version work only as the one argument");
+    note += "\n";
+  };
+  check(paths.input, "input", "input");
+  check(paths.output, "output", "output");
+  return note;
 }
 
 }  // namespace relalg
