@@ -11,10 +11,10 @@
 namespace relalg {
 
 // quoted(text) when the text has at most `limit` bytes, else its first `limit` bytes quoted and
-// followed by "...".
+// followed by "..."; a multi-byte character the cut would split is left out whole.
 inline std::string quotedExcerpt(std::string_view text, std::size_t limit = 60) {
   if (text.size() <= limit) return quoted(text);
-  return quoted(text.substr(0, limit)) + "...";
+  return quoted(text.substr(0, characterStart(text, limit))) + "...";
 }
 
 }  // namespace relalg

@@ -1,6 +1,5 @@
 #include "driver/command_line.h"
 
-#include <span>
 #include <string_view>
 
 #include "base/quoted.h"
@@ -25,42 +24,20 @@ CommandAction chooseAction(int argc, const char* const* argv) {
   return CommandAction::kRun;
 }
 
-namespace {
-
-constexpr std::size_t kHelpWidth = 90;
-
-// Every operator's call form, as the operator table gives it, filled into lines of the help
-// text's width.
-std::string operatorLines() {
-  std::string words = "Operators:";
+// "Operators: " and each operator's form, in the table's order, in lines of at most 96 bytes.
+std::string operatorHelp() {
+  std::string text, line = "Operators:";
   for (const OperatorInfo& info : operatorTable()) {
-    words += " ";
-    words += callForm(info);
-    if (info.helpNote.empty()) continue;
-    words += " (";
-    words += info.helpNote;
-    words += ")";
-  }
-  words += ".";
-  std::string text;
-  std::size_t lineStart = 0;
-  for (std::size_t at = 0; at < words.size();) {
-    std::size_t space = words.find(' ', at);
-    if (space == std::string::npos) space = words.size();
-    std::string_view word = std::string_view(words).substr(at, space - at);
-    if (text.size() > lineStart && text.size() - lineStart + 1 + word.size() > kHelpWidth) {
-      text += "\n";
-      lineStart = text.size();
-    } else if (text.size() > lineStart) {
-      text += " ";
+    if (line.size() + 1 + info.usage.size() > 96) {
+      text += line + "\n";
+      line.clear();
+    } else {
+      line += ' ';
     }
-    text += word;
-    at = space + 1;
+    line += info.usage;
   }
-  return text + "\n";
+  return text + line + ".\n";
 }
-
-}  // namespace
 
 std::string helpText() {
   return std::string(kUsage) + R"(
@@ -75,7 +52,7 @@ Input file:
   1,ann,sales                                its rows, one a line, values split at ","
                                              an empty line, then the next table
 
-)" + operatorLines() +
+)" + operatorHelp() +
          R"(Conditions: EQ NEQ LT LTE GT GTE (values compare as texts), AND OR NOT, true, false.
 
 Exit status: 0 success, 1 the query cannot be evaluated, 2 a file cannot be read or written.
@@ -85,7 +62,8 @@ Environment:
   RELALG_TRACE=calls    one line on standard error per operator call: rows in and out, time
   RELALG_TRACE=tables   the same, and each table a call makes (at most 20 rows)
 
-Options: -h, --help  this text;  --version  the version.
+Options, each as the one argument: -h, --help  this text;  --version  the version.
+With two arguments both are file names, also one that starts with "-" (a warning says so).
 )";
 }
 
@@ -99,6 +77,22 @@ std::string defaultFilesNote(int argc, const RunPaths& paths) {
   return "relalg: warning: " + std::to_string(given) + (given == 1 ? " argument" : " arguments") +
          " given, not 2, so relalg reads " + quoted(paths.input) + " and writes " +
          quoted(paths.output) + "\n" + kUsage + "\n";
+}
+
+std::string dashNamesNote(const RunPaths& paths) {
+  if (paths.defaulted) return {};
+  std::string note;
+  auto check = [&note](const std::string& name, const char* role, const char* stream) {
+    if (name.empty() || name[0] != '-') return;
+    note += "relalg: warning: " + quoted(name) + " starts with \"-\" but is taken as the " + role +
+            " file's name";
+    note += name == "-" ? std::string(", not as standard ") + stream
+                        : std::string("; --help, -h and --version work only as the one argument");
+    note += "\n";
+  };
+  check(paths.input, "input", "input");
+  check(paths.output, "output", "output");
+  return note;
 }
 
 }  // namespace relalg

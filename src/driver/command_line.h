@@ -35,4 +35,9 @@ std::string versionText();
 // a warning, and the usage line. Empty when the count is 0 or 2.
 std::string defaultFilesNote(int argc, const RunPaths& paths);
 
+// For a run with two arguments: a warning for each that starts with "-", since it looks like an
+// option but names a file (relalg q.txt --help writes a file named "--help"; "-" is a file
+// named "-", not standard input or output). Empty when neither does or the names are defaults.
+std::string dashNamesNote(const RunPaths& paths);
+
 }  // namespace relalg

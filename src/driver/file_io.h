@@ -1,8 +1,9 @@
 // Opening, comparing and reading the run's two files.
 //
-// The input is opened before the output, and nothing is written to the output before the two
-// open files have been compared, so that naming the same file twice (through a link, "./x" and
-// "x") is refused before anything is lost.
+// The input is opened and read whole before the output is opened, so that a run whose input
+// cannot be read leaves the output as it was; and nothing is written to the output before the
+// two open files have been compared, so that naming the same file twice (through a link, "./x"
+// and "x") is refused before anything is lost.
 //
 // The output is not emptied when it is opened: the run writes over it from its start and cuts
 // it where its writes ended. Emptying first would have the system give back every page the old

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/quoted.h"
 #include "base/tuning.h"
 #include "driver/command_line.h"
 #include "driver/run.h"
@@ -45,8 +46,8 @@ int main(int argc, char** argv) {
     if (std::string_view(value) == "every-fast-path") {
       setTuning(Tuning::everyFastPath());
     } else {
-      std::cerr << "relalg: warning: RELALG_TUNING=\"" << value
-                << "\" is not known (known: every-fast-path); it is ignored\n";
+      std::cerr << "relalg: warning: RELALG_TUNING=" << quoted(value)
+                << " is not known (known: every-fast-path); it is ignored\n";
     }
   }
   try {
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     RunPaths paths = choosePaths(argc, args);
     if (settings.warnings) {
       std::string note = defaultFilesNote(argc, paths);
-      std::cerr << note;
+      std::cerr << note << dashNamesNote(paths);
       paths.usageShown = !note.empty();
     }
     return runRelalg(paths, platform::standardOutput(), std::cerr, settings);

@@ -28,7 +28,9 @@ class Reporter {
   Reporter(std::ostream& out, const RunPaths& paths) : out_(out), paths_(paths) {}
 
   void error(const std::string& message, int status) {
-    out_ << "relalg: error: " << message << '\n';
+    std::string line = "relalg: error: ";
+    appendShown(line, message);  // whatever input text a message holds reaches no terminal raw
+    out_ << line << '\n';
     raise(status);
   }
   void inputError(const std::string& reason) {
@@ -59,32 +61,22 @@ class Reporter {
   bool outputReported_ = false;
 };
 
-// Echoes the input into the output, evaluates the query and writes the result; every problem
-// goes to the report.
-void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& output, int stdoutFd,
+// Echoes the input, read whole already, into the output, evaluates the query and writes the
+// result; every problem goes to the report.
+void echoAndEvaluate(FileHandle& input, FileContent content, const FileHandle& output, int stdoutFd,
                      TableCatalog& catalog, Reporter& report, RunChecks& checks) {
   OutputBuffer outputFile(output.fd());
-  std::string query;
-  int readError = 0;
-  std::size_t inputBytes = 0;
-  {
-    FileContent content;
-    if (input.isOpen()) content = readWholeFile(input);
-    readError = content.errorNumber;
-    inputBytes = content.size;
-    // The echo is mostly the input file itself.
-    if (content.wholeFile) outputFile.setSourceFile(input.fd(), content.data.get(), content.size);
-    query = readInput(content.data.get(), content.size, catalog, outputFile, checks.inputNotes(),
-                      checks.inputLayout());
-    // Rows now end where the reader put a line feed the file may not have.
-    outputFile.setSourceFile(-1, nullptr, 0);
-    catalog.keepBuffer(std::move(content.data));
-  }
+  const std::size_t inputBytes = content.size;
+  // The echo is mostly the input file itself.
+  if (content.wholeFile) outputFile.setSourceFile(input.fd(), content.data.get(), content.size);
+  std::string query = readInput(content.data.get(), content.size, catalog, outputFile,
+                                checks.inputNotes(), checks.inputLayout());
+  // Rows now end where the reader put a line feed the file may not have.
+  outputFile.setSourceFile(-1, nullptr, 0);
+  catalog.keepBuffer(std::move(content.data));
   input.close();
   outputFile.flush();  // the whole echo is in the file before evaluation starts
   if (outputFile.failed()) report.outputError(outputFile.errorNumber());
-  if (readError != 0) report.inputError(systemReason(readError));
-  if (inputOpenError != 0 || readError != 0) return;
   checks.afterInput(catalog);
 
   std::string resultName;
@@ -140,17 +132,20 @@ void echoAndEvaluate(FileHandle& input, int inputOpenError, const FileHandle& ou
 
 std::string queryContext(std::string_view query, std::size_t position) {
   if (position > query.size()) position = query.size();
-  std::size_t from = position > kContextWidth ? position - kContextWidth : 0;
-  std::size_t to = std::min(query.size(), position + kContextWidth);
-  std::string shown = from > 0 ? "..." : "";
-  std::size_t caret = shown.size() + (position - from);
-  for (std::size_t i = from; i < to; ++i) {
-    unsigned char c = static_cast<unsigned char>(query[i]);
-    // Control bytes would shift the caret or break the line; show them as "?".
-    shown += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+  // The window's ends cut no multi-byte character in two.
+  std::size_t from = position > kContextWidth ? characterStart(query, position - kContextWidth) : 0;
+  std::size_t to = characterStart(query, std::min(query.size(), position + kContextWidth));
+  std::string shown = "  ";
+  std::size_t caret = 0;
+  if (from > 0) {
+    shown += "...";
+    caret += 3;
   }
+  // The caret's column counts what the terminal shows before the byte, escapes included.
+  caret += appendShown(shown, query.substr(from, position - from));
+  appendShown(shown, query.substr(position, to - position));
   if (to < query.size()) shown += "...";
-  return "  " + shown + "\n  " + std::string(caret, ' ') + "^\n";
+  return shown + "\n  " + std::string(caret, ' ') + "^\n";
 }
 
 int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
@@ -162,25 +157,34 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics,
   Reporter report(diagnostics, paths);
   RunChecks checks(settings, diagnostics);
 
-  // The input is opened first, so that the output can be compared with it before anything in it
-  // is lost.
-  FileHandle input, output;
-  int inputOpenError = openInput(paths.input, input);
-  int outputError = openOutputKeepingContent(paths.output, output);
-  if (inputOpenError == 0 && outputError == 0 && sameFile(input, output)) {
+  // The input is read whole before the output is opened: a run that cannot read its input
+  // leaves every file as it was, the output neither created nor written over.
+  FileHandle input;
+  FileContent content;
+  int inputError = openInput(paths.input, input);
+  if (inputError == 0) {
+    content = readWholeFile(input);
+    inputError = content.errorNumber;
+  }
+  if (inputError != 0) {
+    report.inputError(systemReason(inputError));
+    return report.status();
+  }
+
+  // Opening the output keeps its content, so it can be compared with the input before anything
+  // in it is lost.
+  FileHandle output;
+  if (int outputError = openOutputKeepingContent(paths.output, output); outputError != 0) {
+    report.outputError(outputError);
+  } else if (sameFile(input, output)) {
     report.error("input file " + quoted(paths.input) + " and output file " + quoted(paths.output) +
                      " are the same file; nothing was written",
                  kExitFileError);
     return report.status();
   }
-  if (outputError != 0) {
-    report.outputError(outputError);
-    output.close();
-  }
-  if (inputOpenError != 0) report.inputError(systemReason(inputOpenError));
 
   TableCatalog catalog;
-  echoAndEvaluate(input, inputOpenError, output, stdoutFd, catalog, report, checks);
+  echoAndEvaluate(input, std::move(content), output, stdoutFd, catalog, report, checks);
 
   // The output was written over from its start: whatever the old file held past the new
   // content is cut off now, however the run ended.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/quoted.h"
 #include "driver/run.h"
 
 namespace relalg {
@@ -11,7 +12,9 @@ void Warnings::add(const std::string& message, std::string_view query, std::size
   if (!given_.emplace(message, position).second) return;
   ++count_;
   if (count_ > limit_) return;
-  out_ << "relalg: warning: " << message << '\n';
+  std::string line = "relalg: warning: ";
+  appendShown(line, message);  // whatever input text a message holds reaches no terminal raw
+  out_ << line << '\n';
   if (position != kNoPosition) out_ << queryContext(query, position);
 }
 

@@ -12,7 +12,8 @@
 
 namespace relalg {
 
-// What an operator does, for the code that treats one operator apart from the others.
+// Which operator an entry is, for the code that treats each operator its own way (relalg-sql's
+// translation, the checks); a switch over it must name every operator.
 enum class OperatorKind { kProduct, kUnion, kMinus, kIntersect, kJoin, kProject, kRename, kSelect };
 
 struct OperatorInfo {
@@ -22,19 +23,16 @@ struct OperatorInfo {
   ArgumentForm form;
   // Both tables must have as many columns (a warning otherwise): set operators.
   bool sameColumns;
+  // The call's form as the help text shows it, such as "union(A,B)".
+  std::string_view usage;
   // How the trace writes the operator between its two tables ("" for one table).
   std::string_view traceSign;
   // Runs the call and returns the name of its result table. Throws EvaluationError.
   std::string (*run)(CallContext& context, std::string arguments);
-  // What the help text adds after the call's form ("" for nothing).
-  std::string_view helpNote;
 };
 
-// Every operator, in the order the help text and the messages list them.
+// Every operator, in the order the help text lists them.
 std::span<const OperatorInfo> operatorTable();
-
-// How a call of the operator is written, such as "select(T,condition)".
-std::string callForm(const OperatorInfo& info);
 
 // The entry whose keyword is `keyword` (exact case), or null.
 const OperatorInfo* findOperator(std::string_view keyword);

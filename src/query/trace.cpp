@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/quoted.h"
 #include "base/split_fields.h"
 #include "operators/operator_table.h"
 
@@ -49,8 +50,12 @@ void CallTrace::afterCall(const OperatorCall& call, std::string_view result) {
   double milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
 
-  std::string line = std::string(result) + " = " + std::string(call.keyword()) + "(" +
-                     std::string(call.arguments) + ")  ";
+  // Names, arguments and rows are shown as diagnostics show input text: no raw byte of another
+  // encoding or control character reaches the terminal.
+  std::string line;
+  appendShown(line, std::string(result) + " = " + std::string(call.keyword()) + "(" +
+                        std::string(call.arguments) + ")");
+  line += "  ";
   for (std::size_t i = 0; i < rowsIn_.size(); ++i) {
     if (i > 0) line += call.info.traceSign;
     line += i + 1 < rowsIn_.size() ? groupedCount(rowsIn_[i]) : rows(rowsIn_[i]);
@@ -60,15 +65,18 @@ void CallTrace::afterCall(const OperatorCall& call, std::string_view result) {
   out_ << line << " -> " << rows(rowsOut) << time << '\n';
 
   if (mode_ != TraceMode::kTables || made == nullptr) return;
-  std::string text = made->name + "(";
+  std::string header = made->name + "(";
   for (std::size_t i = 0; i < made->columns.size(); ++i)
-    text += (i > 0 ? "," : "") + made->columns[i] + " " + made->types[i];
-  text += ")\n";
+    header += (i > 0 ? "," : "") + made->columns[i] + " " + made->types[i];
+  header += ")";
+  std::string text;
+  appendShown(text, header);
+  text += '\n';
   made->rows.makeOrdered();
   std::size_t count = made->rows.size();
   std::size_t shown = 0;
   for (SetCursor row = made->rows.cursor(); row.more() && shown < kShownRows; row.next(), ++shown) {
-    text += rowText(row.entry().row);
+    appendShown(text, rowText(row.entry().row));
     text += '\n';
   }
   if (count > shown)

@@ -5,6 +5,8 @@
 //           "tabl_3 = union(tabl_1,tabl_2)  1,234 + 40 rows -> 1,250 rows  0.8 ms"
 //   tables  the same, and after each line the table the call made as the result is printed: its
 //           header line and at most kShownRows rows, then how many more.
+// Text from the input is shown as in diagnostics (base/quoted.h): bytes that are not UTF-8 and
+// control characters as \xNN.
 //
 // Counting rows puts a table in row order, so a traced call's time includes sorting its
 // sources, which the call would mostly do itself. Without a trace nothing of this runs.

@@ -4,8 +4,8 @@
 
 #include "base/evaluation_error.h"
 #include "base/quoted.h"
-#include "operators/derived_table.h"
-#include "query/operator_dispatch.h"
+#include "operators/argument_reading.h"
+#include "operators/operator_table.h"
 #include "query/query_evaluator.h"
 #include "sql/export_refusal.h"
 #include "sql/sql_condition.h"
@@ -95,10 +95,9 @@ std::string QueryTranslator::joinSelect(const Table& first, const Table& second,
 }
 
 TranslatedQuery QueryTranslator::translate(std::string_view query) {
-  std::string resultName =
-      evaluateQuery(query, [this](const OperatorCall& call, std::string arguments) {
-        return runCall(call.keyword(), std::move(arguments));
-      });
+  std::string resultName = evaluateQuery(
+      parseQuery(query),
+      [this](const OperatorCall& call, std::string arguments) { return runCall(call, arguments); });
   Table* result = tables_.findLatestTable(resultName);
   if (result == nullptr) {
     if (query.empty()) throw EvaluationError("the query is empty");
@@ -107,74 +106,84 @@ TranslatedQuery QueryTranslator::translate(std::string_view query) {
   return {std::move(steps_), relationOf(result)};
 }
 
-std::string QueryTranslator::runCall(std::string_view keyword, std::string arguments) {
-  std::string call = std::string(keyword) + "(" + arguments + ")";
-  std::vector<std::string> pieces = splitArguments(arguments);
-  auto findPiece = [&](std::size_t i) {
-    return i < pieces.size() ? tables_.findLatestTable(pieces[i]) : nullptr;
+std::string QueryTranslator::runCall(const OperatorCall& operatorCall,
+                                     const std::string& arguments) {
+  const ArgumentReading& reading = operatorCall.reading;
+  std::string call = std::string(operatorCall.keyword()) + "(" + arguments + ")";
+  auto source = [&](std::size_t i) {
+    return i < reading.sources.size() ? tables_.findLatestTable(reading.sources[i].in(arguments))
+                                      : nullptr;
+  };
+  // Runs relalg's own operator on the tables without rows: it looks the names up, numbers the
+  // result and reports errors as relalg does.
+  auto run = [&] {
+    CallContext context{tables_, {}, false};
+    return operatorCall.info.run(context, arguments);
   };
   const std::string from = " FROM ";
 
-  if (keyword == "rename") {
-    Table* target = findPiece(0);
-    std::string name = runOperator(tables_, keyword, arguments);
-    SqlRelation old = relationOf(target);
-    SqlRelation renamed = newRelation(*target, old.distinct);
-    std::string select = "SELECT " +
-                         columnList(old, allColumns(old.columns.size()), renamed.columns, "") +
-                         from + quoteIdentifier(old.identifier);
-    addStep(target, std::move(renamed), std::move(call), std::move(select), {});
-    return name;
-  }
-
-  if (keyword == "select") {
-    std::size_t comma = arguments.find(',');
-    std::string_view tableName = arguments, condition = arguments;
-    if (comma != std::string::npos) {
-      tableName = std::string_view(arguments).substr(0, comma);
-      condition = std::string_view(arguments).substr(comma + 1);
+  switch (operatorCall.info.kind) {
+    case OperatorKind::kRename: {
+      Table* target = source(0);
+      std::string name = run();
+      SqlRelation old = relationOf(target);
+      SqlRelation renamed = newRelation(*target, old.distinct);
+      std::string select = "SELECT " +
+                           columnList(old, allColumns(old.columns.size()), renamed.columns, "") +
+                           from + quoteIdentifier(old.identifier);
+      addStep(target, std::move(renamed), std::move(call), std::move(select), {});
+      return name;
     }
-    Table* source = tables_.findLatestTable(tableName);
-    std::string name = runOperator(tables_, keyword, arguments);
-    const SqlRelation& input = relationOf(source);
-    std::vector<std::string> references;
-    for (const std::string& column : input.columns) references.push_back(quoteIdentifier(column));
-    SqlCondition where = conditionToSql(*source, condition, references, dialect_);
-    SqlRelation result = newRelation(newest(), true);
-    std::string select = distinctIfNeeded(input.distinct) +
-                         columnList(input, allColumns(input.columns.size()), result.columns, "") +
-                         from + quoteIdentifier(input.identifier);
-    if (where.kind == SqlCondition::Kind::kNever) select += " WHERE FALSE";
-    if (where.kind == SqlCondition::Kind::kExpression) select += " WHERE " + where.expression;
-    addStep(&newest(), std::move(result), std::move(call), std::move(select), {});
-    return name;
-  }
-
-  if (keyword == "project") {
-    Table* source = findPiece(0);
-    std::string name = runOperator(tables_, keyword, arguments);
-    // As relalg matches them: source columns outer, list entries inner.
-    std::vector<std::size_t> picks;
-    for (std::size_t column = 0; column < source->columns.size(); ++column)
-      for (std::size_t entry = 1; entry < pieces.size(); ++entry)
-        if (source->columns[column] == pieces[entry]) picks.push_back(column);
-    const SqlRelation& input = relationOf(source);
-    SqlRelation result = newRelation(newest(), true);
-    std::string select = "SELECT DISTINCT " + columnList(input, picks, result.columns, "") + from +
-                         quoteIdentifier(input.identifier);
-    addStep(&newest(), std::move(result), std::move(call), std::move(select), {});
-    return name;
+    case OperatorKind::kSelect: {
+      Table* table = source(0);
+      std::string name = run();
+      const SqlRelation& input = relationOf(table);
+      std::vector<std::string> references;
+      for (const std::string& column : input.columns) references.push_back(quoteIdentifier(column));
+      SqlCondition where =
+          conditionToSql(*table, reading.condition->in(arguments), references, dialect_);
+      SqlRelation result = newRelation(newest(), true);
+      std::string select = distinctIfNeeded(input.distinct) +
+                           columnList(input, allColumns(input.columns.size()), result.columns, "") +
+                           from + quoteIdentifier(input.identifier);
+      if (where.kind == SqlCondition::Kind::kNever) select += " WHERE FALSE";
+      if (where.kind == SqlCondition::Kind::kExpression) select += " WHERE " + where.expression;
+      addStep(&newest(), std::move(result), std::move(call), std::move(select), {});
+      return name;
+    }
+    case OperatorKind::kProject: {
+      Table* table = source(0);
+      std::string name = run();
+      // As relalg matches them: source columns outer, list entries inner.
+      std::vector<std::size_t> picks;
+      for (std::size_t column = 0; column < table->columns.size(); ++column)
+        for (TextRange entry : reading.columns)
+          if (table->columns[column] == entry.in(arguments)) picks.push_back(column);
+      const SqlRelation& input = relationOf(table);
+      SqlRelation result = newRelation(newest(), true);
+      std::string select = "SELECT DISTINCT " + columnList(input, picks, result.columns, "") +
+                           from + quoteIdentifier(input.identifier);
+      addStep(&newest(), std::move(result), std::move(call), std::move(select), {});
+      return name;
+    }
+    case OperatorKind::kProduct:
+    case OperatorKind::kJoin:
+    case OperatorKind::kUnion:
+    case OperatorKind::kMinus:
+    case OperatorKind::kIntersect:
+      break;
   }
 
   // product, join, union, minus and intersect: two tables.
-  Table* first = pieces.size() >= 2 ? findPiece(0) : nullptr;
-  Table* second = pieces.size() >= 2 ? findPiece(1) : nullptr;
-  std::string name = runOperator(tables_, keyword, arguments);
+  Table* first = reading.sources.size() >= 2 ? source(0) : nullptr;
+  Table* second = reading.sources.size() >= 2 ? source(1) : nullptr;
+  std::string name = run();
+  OperatorKind kind = operatorCall.info.kind;
   const SqlRelation& left = relationOf(first);
   const SqlRelation& right = relationOf(second);
   SqlRelation result = newRelation(newest(), true);
   std::string select, note;
-  if (keyword == "product") {
+  if (kind == OperatorKind::kProduct) {
     std::vector<std::string> leftNames(result.columns.begin(),
                                        result.columns.begin() + left.columns.size());
     std::vector<std::string> rightNames(result.columns.begin() + left.columns.size(),
@@ -184,26 +193,26 @@ std::string QueryTranslator::runCall(std::string_view keyword, std::string argum
              columnList(right, allColumns(right.columns.size()), rightNames, "\"t2\"") + from +
              quoteIdentifier(left.identifier) + " AS \"t1\" CROSS JOIN " +
              quoteIdentifier(right.identifier) + " AS \"t2\"";
-  } else if (keyword == "join") {
+  } else if (kind == OperatorKind::kJoin) {
     select = joinSelect(*first, *second, left, right, result.columns);
     if (result.columns.size() == left.columns.size() + right.columns.size())
       note = "no column name is shared, so every pair of rows is kept";
   } else if (left.columns.size() == right.columns.size()) {
-    std::string_view operation = keyword == "union"   ? " UNION SELECT "
-                                 : keyword == "minus" ? " EXCEPT SELECT "
-                                                      : " INTERSECT SELECT ";
+    std::string_view operation = kind == OperatorKind::kUnion   ? " UNION SELECT "
+                                 : kind == OperatorKind::kMinus ? " EXCEPT SELECT "
+                                                                : " INTERSECT SELECT ";
     select = "SELECT " + columnList(left, allColumns(left.columns.size()), result.columns, "") +
              from + quoteIdentifier(left.identifier) + std::string(operation) +
              columnList(right, allColumns(right.columns.size()), right.columns, "") + from +
              quoteIdentifier(right.identifier);
-  } else if (keyword == "intersect") {
+  } else if (kind == OperatorKind::kIntersect) {
     // Rows of other widths never equal a row of the first table (no value holds a ","), so
     // nothing is kept.
     select = "SELECT " + columnList(left, allColumns(left.columns.size()), result.columns, "") +
              from + quoteIdentifier(left.identifier) + " WHERE FALSE";
     note = "a row of " + std::to_string(right.columns.size()) + " values is never a row of " +
            std::to_string(left.columns.size()) + ", so nothing is kept";
-  } else if (keyword == "minus") {
+  } else if (kind == OperatorKind::kMinus) {
     // Rows of other widths never equal a row of the first table (no value holds a ","), so
     // nothing of it goes.
     select = distinctIfNeeded(left.distinct) +
@@ -212,9 +221,10 @@ std::string QueryTranslator::runCall(std::string_view keyword, std::string argum
     note = "a row of " + std::to_string(right.columns.size()) + " values is never a row of " +
            std::to_string(left.columns.size()) + ", so nothing is taken away";
   } else {
-    throw ExportRefusal("union: " + quoted(pieces[0]) + " has " +
-                        std::to_string(left.columns.size()) + " columns and " + quoted(pieces[1]) +
-                        " has " + std::to_string(right.columns.size()) +
+    throw ExportRefusal("union: " + quoted(reading.sources[0].in(arguments)) + " has " +
+                        std::to_string(left.columns.size()) + " columns and " +
+                        quoted(reading.sources[1].in(arguments)) + " has " +
+                        std::to_string(right.columns.size()) +
                         "; relalg keeps the rows of both under the first one's columns, which " +
                         "a SQL table cannot hold");
   }

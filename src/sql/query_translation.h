@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "catalog/table_catalog.h"
+#include "query/query_watch.h"
 #include "sql/dialect.h"
 #include "sql/sql_names.h"
 
@@ -54,7 +55,7 @@ class QueryTranslator {
   TranslatedQuery translate(std::string_view query);
 
  private:
-  std::string runCall(std::string_view keyword, std::string arguments);
+  std::string runCall(const OperatorCall& call, const std::string& arguments);
   const SqlRelation& relationOf(const Table* table) const { return relations_.at(table); }
   SqlRelation newRelation(const Table& table, bool distinct);
   // The table the last call added.

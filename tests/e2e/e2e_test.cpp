@@ -7,7 +7,8 @@
 //   args             optional: the arguments, one per line (an empty file means none);
 //                    default "in.txt out.txt"
 //   expected_stdout  the exact standard output
-//   expected_output  optional: the exact output file; when absent, the run must not create it
+//   expected_output  optional: the exact output file; when absent, the run must not create it,
+//                    and an output file placed beforehand (through extra/) must stay as it was
 //   expected_status  optional: the exit status (default 0)
 //   expected_stderr  optional: lines standard error must hold. A line that starts with a space
 //                    (the query text and the caret under a diagnostic) must be a whole line of
@@ -24,8 +25,8 @@
 //   note             one line saying what the case checks
 //
 // Each case runs in a fresh temporary folder with standard input from /dev/null and is stopped
-// after 10 seconds. Every file present before the run, other than the output file, must be
-// unchanged after it, and no other file may appear.
+// after 10 seconds. Every file present before the run, other than an output file the case
+// expects, must be unchanged after it, and no other file may appear.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -367,7 +368,7 @@ TEST_P(FixtureCase, RunsAsExpected) {
   if (inputModeSet) chmod(inputPath.c_str(), 0644);  // readable again for the comparison
   const std::map<std::string, std::string> after = snapshot(folder.path());
   for (const auto& [relative, content] : before) {
-    if (relative == outputRelative) continue;
+    if (outputExpected && relative == outputRelative) continue;
     auto now = after.find(relative);
     EXPECT_TRUE(now != after.end() && now->second == content) << relative << " changed by the run";
   }

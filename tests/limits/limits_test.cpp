@@ -554,6 +554,7 @@ TEST(LimitsMemoryTest, FailedAllocationIsADiagnostic) {
 
 // ---- Files ----
 
+// The input is reported, and no output file is made.
 TEST(LimitsFileTest, UnreadableInputIsReportedAndKept) {
   const std::string input = "R\n\n" + kSmallTable;
   Workspace workspace;
@@ -567,7 +568,7 @@ TEST(LimitsFileTest, UnreadableInputIsReportedAndKept) {
   EXPECT_NE(run.err.find("relalg: error: cannot read input file \"in.txt\": Permission denied"),
             std::string::npos)
       << shown(run.err);
-  EXPECT_EQ(run.output(), "\n");
+  EXPECT_FALSE(fs::exists(run.outputPath));
   fs::permissions(workspace.path() / "in.txt", fs::perms::owner_read);
   EXPECT_EQ(readFile(workspace.path() / "in.txt"), input);
 }

@@ -52,12 +52,12 @@ const Refusal kRefusals[] = {
      "relalg-sql: error: row \"x\\x00y\" of table \"R\" (line 4 of \"IN\") holds a zero byte "
      "(byte 2), which no SQL text can hold\n"},
     {Dialect::kDuckdb, "R\n\nR(a text)\nx\xffy\n",
-     "relalg-sql: error: row \"x\xffy\" of table \"R\" (line 4 of \"IN\") holds the byte \\xff "
+     "relalg-sql: error: row \"x\\xFFy\" of table \"R\" (line 4 of \"IN\") holds the byte \\xff "
      "(byte 2), which is not UTF-8; DuckDB keeps text only as UTF-8\n"},
     {Dialect::kPostgres, "select(R,EQ(a,\xc3))\n\nR(a text)\nx\n",
-     "relalg-sql: error: select: the literal \"\xc3\" in the condition \"EQ(a,\xc3)\" holds the "
-     "byte \\xc3 (byte 1), which is not UTF-8; PostgreSQL keeps text only as UTF-8\n"
-     "  select(R,EQ(a,\xc3))\n  ^\n"},
+     "relalg-sql: error: select: the literal \"\\xC3\" in the condition \"EQ(a,\\xC3)\" holds "
+     "the byte \\xc3 (byte 1), which is not UTF-8; PostgreSQL keeps text only as UTF-8\n"
+     "  select(R,EQ(a,\\xC3))\n  ^\n"},
     {Dialect::kSqlite, "project(union(R,S),a)\n\nR(a text)\n1\n\nS(a text,b text)\n1,2\n",
      "relalg-sql: error: union: \"R\" has 1 columns and \"S\" has 2; relalg keeps the rows of "
      "both under the first one's columns, which a SQL table cannot hold\n"

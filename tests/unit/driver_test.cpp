@@ -66,6 +66,33 @@ TEST(DefaultFilesNoteTest, OnlyWhenArgumentsAreGivenButNotTwo) {
   EXPECT_NE(defaultFilesNote(4, choosePaths(4, argv)).find("3 arguments given"), std::string::npos);
 }
 
+// Only a path that starts with "-" is warned about, and only when the two arguments name the
+// files; "-" alone gets its own reason.
+TEST(DashNamesNoteTest, WarnsOfEachPathThatLooksLikeAnOption) {
+  struct Case {
+    RunPaths paths;
+    std::string note;
+  };
+  const std::string options = "; --help, -h and --version work only as the one argument\n";
+  for (const Case& c : std::vector<Case>{
+           {{"in.txt", "out.txt", false}, ""},
+           {{"in-1.txt", "a-", false}, ""},
+           {{"input1n.txt", "output.txt", true}, ""},
+           {{"q.txt", "--help", false},
+            "relalg: warning: \"--help\" starts with \"-\" but is taken as the output file's name" +
+                options},
+           {{"-", "out.txt", false},
+            "relalg: warning: \"-\" starts with \"-\" but is taken as the input file's name, not "
+            "as standard input\n"},
+           {{"-v", "-", false},
+            "relalg: warning: \"-v\" starts with \"-\" but is taken as the input file's name" +
+                options +
+                "relalg: warning: \"-\" starts with \"-\" but is taken as the output file's name, "
+                "not as standard output\n"}}) {
+    EXPECT_EQ(dashNamesNote(c.paths), c.note) << c.paths.input << " " << c.paths.output;
+  }
+}
+
 // A table as the result would print it: header line, then the rows in row order.
 std::string describe(Table& table) {
   std::string text = table.name + "(";
@@ -269,8 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ContextCase{"R", 0, "  R\n  ^\n"},
                     // Past the end: the caret stands after the last byte.
                     ContextCase{"R", 1, "  R\n   ^\n"}, ContextCase{"", 0, "  \n  ^\n"},
-                    // Control bytes are shown as "?" so the caret stays in its column.
-                    ContextCase{"a\tb\rc)", 5, "  a?b?c)\n       ^\n"}));
+                    // Control bytes and bytes that are no UTF-8 show as \xNN, four columns
+                    // each; a valid character takes one. The caret counts columns, not bytes.
+                    ContextCase{"a\tb\rc)", 5, "  a\\x09b\\x0Dc)\n             ^\n"},
+                    ContextCase{"R\x9B)", 2, "  R\\x9B)\n       ^\n"},
+                    ContextCase{"\xC3\xA9t\xC3\xA9)", 5, "  \xC3\xA9t\xC3\xA9)\n     ^\n"}));
 
 // In a long query the window around the byte keeps the caret under it.
 TEST(QueryContextTest, LongQueriesAreCutAroundTheByte) {
@@ -289,6 +319,19 @@ TEST(QueryContextTest, LongQueriesAreCutAroundTheByte) {
   EXPECT_LT(shown.size(), query.size());
   EXPECT_EQ(shown.substr(2, 3), "...");
   EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+}
+
+// A window that would start inside a multi-byte character starts before it instead, and the
+// caret stays under the byte.
+TEST(QueryContextTest, TheWindowCutsNoCharacterInTwo) {
+  std::string e = "\xC3\xA9";
+  std::string query;
+  for (int i = 0; i < 50; ++i) query += e;
+  query += "bX" + std::string(100, 'c');
+  std::string shown;
+  for (int i = 0; i < 30; ++i) shown += e;
+  EXPECT_EQ(queryContext(query, 101), "  ..." + shown + "bX" + std::string(59, 'c') + "...\n  " +
+                                          std::string(34, ' ') + "^\n");
 }
 
 }  // namespace

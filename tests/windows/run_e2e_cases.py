@@ -2,7 +2,8 @@
 """Runs the end-to-end fixtures (tests/e2e/cases) through a Windows build of relalg under Wine
 and compares what it does, byte for byte, with what each case expects: the same rules as
 tests/e2e/e2e_test.cpp (standard output, output file, exit status, the lines of standard error,
-no other file changed or made).
+no other file changed or made; an output file placed beforehand stays as it was unless the case
+expects one).
 
     run_e2e_cases.py RELALG_EXE CASES_FOLDER WORK_FOLDER [--wine WINE] [--variants N]
 
@@ -166,7 +167,9 @@ def run_case(runner, case_dir, variant):
                     problems.append("output file differs, " + first_difference(expected, got))
         after = snapshot(folder)
         for relative, content in before.items():
-            if relative != output_relative and after.get(relative) != content:
+            if output_expected and relative == output_relative:
+                continue
+            if after.get(relative) != content:
                 problems.append("%s changed by the run" % relative)
         for relative in list_files(folder):
             if relative not in allowed:
