@@ -205,7 +205,9 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
           wideRows.emplace(currentTable->columns.size());
           for (const std::string& type : currentTable->types) {
             if (!isNumericTypeWord(type)) continue;
-            sample = &notes->samples.emplace_back(InputNotes::RowSample{currentTable, {}}).lines;
+            sample =
+                &notes->samples.emplace_back(InputNotes::RowSample{catalog.tableCount() - 1, {}})
+                     .lines;
             break;
           }
         }

@@ -39,7 +39,7 @@ struct InputNotes {
   // as texts tries, and the table's own lines may be gone by the time it runs.
   static constexpr std::size_t kSampledBytes = std::size_t{64} << 10;
   struct RowSample {
-    const Table* table;
+    std::size_t table;  // its place among the input tables, the catalog's first ones
     std::string lines;  // each line ends with "\n"
   };
   std::vector<RowSample> samples;

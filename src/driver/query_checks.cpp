@@ -423,10 +423,13 @@ void QueryChecks::checkIndentedLines(const OperatorCall& call, TextRange conditi
 void QueryChecks::visitSample(const Table& table,
                               const std::function<bool(std::string_view)>& visit) const {
   std::size_t limit = kOrderingSampleRows;
-  // An input table: the copy of its first lines.
-  if (notes_ != nullptr) {
+  // An input table: the copy of its first lines. Input tables come first in the catalog, in
+  // input order, also where the calls read tables that hold no rows.
+  std::size_t place = 0;
+  while (place < inputTables_ && &catalog_.tableAt(place) != &table) ++place;
+  if (notes_ != nullptr && place < inputTables_) {
     for (const InputNotes::RowSample& sample : notes_->samples) {
-      if (sample.table != &table) continue;
+      if (sample.table != place) continue;
       visitLines(sample.lines.data(), sample.lines.data() + sample.lines.size(), limit, visit);
       return;
     }

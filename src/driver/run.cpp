@@ -28,9 +28,7 @@ class Reporter {
   Reporter(std::ostream& out, const RunPaths& paths) : out_(out), paths_(paths) {}
 
   void error(const std::string& message, int status) {
-    std::string line = "relalg: error: ";
-    appendShown(line, message);  // whatever input text a message holds reaches no terminal raw
-    out_ << line << '\n';
+    out_ << diagnosticLine("relalg", "error", message);
     raise(status);
   }
   void inputError(const std::string& reason) {
@@ -44,8 +42,8 @@ class Reporter {
           kExitFileError);
   }
   void queryError(const std::string& message, std::string_view query, std::size_t position) {
-    error(message, kExitQueryError);
-    if (position != EvaluationError::kNoPosition) out_ << queryContext(query, position);
+    out_ << queryErrorText("relalg", message, query, position);
+    raise(kExitQueryError);
   }
   int status() const { return status_; }
 
@@ -129,6 +127,23 @@ void echoAndEvaluate(FileHandle& input, FileContent content, const FileHandle& o
 }
 
 }  // namespace
+
+std::string diagnosticLine(std::string_view program, std::string_view kind,
+                           std::string_view message) {
+  std::string line(program);
+  line += ": ";
+  line += kind;
+  line += ": ";
+  appendShown(line, message);  // whatever input text a message holds reaches no terminal raw
+  return line + '\n';
+}
+
+std::string queryErrorText(std::string_view program, std::string_view message,
+                           std::string_view query, std::size_t position) {
+  std::string text = diagnosticLine(program, "error", message);
+  if (position != EvaluationError::kNoPosition) text += queryContext(query, position);
+  return text;
+}
 
 std::string queryContext(std::string_view query, std::size_t position) {
   if (position > query.size()) position = query.size();

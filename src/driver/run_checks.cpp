@@ -39,7 +39,9 @@ RunSettings settingsFromEnvironment(std::ostream& diagnostics) {
 }
 
 RunChecks::RunChecks(const RunSettings& settings, std::ostream& diagnostics)
-    : settings_(settings), diagnostics_(diagnostics), warnings_(diagnostics, settings.warnings) {}
+    : settings_(settings),
+      diagnostics_(diagnostics),
+      warnings_(diagnostics, settings.warnings, Warnings::kDefaultLimit, settings.program) {}
 
 void RunChecks::afterInput(const TableCatalog& catalog) {
   if (!warnings_.enabled()) return;

@@ -25,6 +25,8 @@ namespace relalg {
 struct RunSettings {
   bool warnings = false;
   TraceMode trace = TraceMode::kOff;
+  // The name that starts each diagnostic line.
+  std::string_view program = "relalg";
 };
 
 // The settings that RELALG_WARNINGS and RELALG_TRACE ask for; an unknown trace value is reported

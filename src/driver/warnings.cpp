@@ -12,17 +12,16 @@ void Warnings::add(const std::string& message, std::string_view query, std::size
   if (!given_.emplace(message, position).second) return;
   ++count_;
   if (count_ > limit_) return;
-  std::string line = "relalg: warning: ";
-  appendShown(line, message);  // whatever input text a message holds reaches no terminal raw
-  out_ << line << '\n';
+  out_ << diagnosticLine(program_, "warning", message);
   if (position != kNoPosition) out_ << queryContext(query, position);
 }
 
 void Warnings::finish() {
   if (count_ <= limit_) return;
   std::size_t more = count_ - limit_;
-  out_ << "relalg: warning: " << more << " more warning" << (more == 1 ? "" : "s")
-       << " not shown\n";
+  out_ << diagnosticLine(
+      program_, "warning",
+      std::to_string(more) + " more warning" + (more == 1 ? "" : "s") + " not shown");
 }
 
 bool warningsWanted(const char* value) {

@@ -1,6 +1,7 @@
 // The warnings of a run: mistakes that leave the result as the language defines it, but probably
-// not as the user meant it. Each goes to standard error as "relalg: warning: <message>", with the
-// query and a caret under the place it is about when it has one. The exit status never changes.
+// not as the user meant it. Each goes to standard error as "relalg: warning: <message>" (another
+// program's name in place of "relalg" when it runs the same checks), with the query and a caret
+// under the place it is about when it has one. The exit status never changes.
 //
 // At most `limit` warnings are shown; finish() then says how many more there were. A warning
 // given twice with the same text and place is shown once.
@@ -21,8 +22,9 @@ class Warnings {
   static constexpr std::size_t kDefaultLimit = 20;
 
   // A sink that is not enabled takes every warning and shows none.
-  Warnings(std::ostream& out, bool enabled, std::size_t limit = kDefaultLimit)
-      : out_(out), enabled_(enabled), limit_(limit) {}
+  Warnings(std::ostream& out, bool enabled, std::size_t limit = kDefaultLimit,
+           std::string_view program = "relalg")
+      : out_(out), enabled_(enabled), limit_(limit), program_(program) {}
 
   bool enabled() const { return enabled_; }
   // Whether the next warning is shown.
@@ -41,6 +43,7 @@ class Warnings {
   std::ostream& out_;
   bool enabled_;
   std::size_t limit_;
+  std::string_view program_;
   std::size_t count_ = 0;
   std::set<std::pair<std::string, std::size_t>> given_;
 };

@@ -1,9 +1,11 @@
 // The entry of relalg-sql: relalg-sql [--dialect sqlite|duckdb|postgres] [--data DIR] INPUT
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "driver/run.h"
+#include "driver/run_checks.h"
 #include "platform/platform.h"
 #include "sql/sql_command_line.h"
 #include "sql/sql_run.h"
@@ -23,5 +25,7 @@ int main(int argc, char** argv) {
     std::cerr << "relalg-sql: error: " << parsed.error << '\n' << kSqlUsage << '\n';
     return kExitFileError;
   }
-  return runRelalgSql(parsed.options, platform::standardOutput(), std::cerr);
+  RunSettings settings;
+  settings.warnings = warningsWanted(std::getenv("RELALG_WARNINGS"));
+  return runRelalgSql(parsed.options, platform::standardOutput(), std::cerr, settings);
 }

@@ -94,16 +94,15 @@ std::string QueryTranslator::joinSelect(const Table& first, const Table& second,
   return select + " JOIN " + quoteIdentifier(right.identifier) + " AS \"t2\" ON " + condition;
 }
 
-TranslatedQuery QueryTranslator::translate(std::string_view query) {
-  std::string resultName = evaluateQuery(
-      parseQuery(query),
-      [this](const OperatorCall& call, std::string arguments) { return runCall(call, arguments); });
-  Table* result = tables_.findLatestTable(resultName);
-  if (result == nullptr) {
-    if (query.empty()) throw EvaluationError("the query is empty");
-    throw EvaluationError("the query's result " + quoted(resultName) + " names no table");
-  }
-  return {std::move(steps_), relationOf(result)};
+std::string QueryTranslator::run(const QueryTree& query, const QueryWatch* watch) {
+  return evaluateQuery(
+      query,
+      [this](const OperatorCall& call, std::string arguments) { return runCall(call, arguments); },
+      watch);
+}
+
+TranslatedQuery QueryTranslator::result(std::string_view resultName) {
+  return {std::move(steps_), relationOf(tables_.findLatestTable(resultName))};
 }
 
 std::string QueryTranslator::runCall(const OperatorCall& operatorCall,

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "catalog/table_catalog.h"
+#include "query/query_tree.h"
 #include "query/query_watch.h"
 #include "sql/dialect.h"
 #include "sql/sql_names.h"
@@ -50,9 +51,17 @@ class QueryTranslator {
   // it. Input tables are added in input order, before the query is translated.
   void addInputTable(const Table& table, SqlRelation relation);
 
-  // Throws EvaluationError with relalg's message and position for a query relalg cannot
-  // evaluate, and ExportRefusal for one SQL cannot say the same way.
-  TranslatedQuery translate(std::string_view query);
+  // Runs the query's calls on the tables without rows and returns the text the query leaves,
+  // normally its result's name. Throws EvaluationError with relalg's message and position for a
+  // query relalg cannot evaluate, and ExportRefusal for one SQL cannot say the same way. `watch`,
+  // when given, hears of every call as relalg's checks do (query/query_watch.h).
+  std::string run(const QueryTree& query, const QueryWatch* watch = nullptr);
+
+  // The tables as relalg's operators leave them, without rows: the catalog the calls read.
+  TableCatalog& tables() { return tables_; }
+
+  // The steps run, and the result: the table made last under `resultName`, which must exist.
+  TranslatedQuery result(std::string_view resultName);
 
  private:
   std::string runCall(const OperatorCall& call, const std::string& arguments);

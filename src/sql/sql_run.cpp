@@ -11,6 +11,7 @@
 #include "driver/input_reader.h"
 #include "driver/output_buffer.h"
 #include "driver/run.h"
+#include "driver/run_checks.h"
 #include "sql/data_files.h"
 #include "sql/input_tables.h"
 #include "sql/query_translation.h"
@@ -20,17 +21,23 @@ namespace relalg {
 
 namespace {
 
-constexpr const char* kErrorPrefix = "relalg-sql: error: ";
+constexpr std::string_view kProgram = "relalg-sql";
 
-int translateAndWrite(const SqlOptions& options, int stdoutFd, std::ostream& diagnostics) {
+void reportError(std::ostream& diagnostics, const std::string& message) {
+  diagnostics << diagnosticLine(kProgram, "error", message);
+}
+
+// Reads the input as relalg does, tells what relalg's checks tell, and writes the script.
+int translateAndWrite(const SqlOptions& options, int stdoutFd, std::ostream& diagnostics,
+                      RunChecks& checks) {
   FileHandle input;
   FileContent content;
   int openError = openInput(options.input, input);
   if (openError == 0) content = readWholeFile(input);
   int readError = openError != 0 ? openError : content.errorNumber;
   if (readError != 0) {
-    diagnostics << kErrorPrefix << "cannot read input file " << quoted(options.input) << ": "
-                << systemReason(readError) << '\n';
+    reportError(diagnostics,
+                "cannot read input file " + quoted(options.input) + ": " + systemReason(readError));
     return kExitFileError;
   }
   input.close();
@@ -38,21 +45,32 @@ int translateAndWrite(const SqlOptions& options, int stdoutFd, std::ostream& dia
   // The input is read exactly as relalg reads it; the echo goes nowhere.
   TableCatalog catalog;
   OutputBuffer noEcho(-1);
-  std::string query = readInput(content.data.get(), content.size, catalog, noEcho);
+  std::string query = readInput(content.data.get(), content.size, catalog, noEcho,
+                                checks.inputNotes(), checks.inputLayout());
+  checks.afterInput(catalog);
 
   SqlNameSpace tableNames(SqlNameSpace::Kind::kTables);
   std::vector<InputTable> tables = nameInputTables(catalog, tableNames);
   std::optional<TranslatedQuery> translated;
+  QueryTree tree;  // read by the checks until the end
   try {
     QueryTranslator translator(options.dialect, tableNames);
     for (const InputTable& table : tables) translator.addInputTable(*table.table, table.relation);
-    translated = translator.translate(query);
+    tree = parseQuery(query);
+    // relalg's checks over the tables as the calls leave them: the same warnings and the same
+    // explained errors as relalg's.
+    std::string resultName = translator.run(tree, checks.watch(translator.tables(), tree, query));
+    if (translator.tables().findLatestTable(resultName) == nullptr) {
+      QueryChecks::Problem problem = checks.missingResult(resultName, content.size);
+      diagnostics << queryErrorText(kProgram, problem.message, query, problem.position);
+      return kExitQueryError;
+    }
+    checks.checkResult(resultName);
+    translated = translator.result(resultName);
     checkInputTables(tables, options.dialect,
                      {std::string_view(content.data.get(), content.size), options.input});
   } catch (const EvaluationError& error) {
-    diagnostics << kErrorPrefix << error.what() << '\n';
-    if (error.position != EvaluationError::kNoPosition)
-      diagnostics << queryContext(query, error.position);
+    diagnostics << queryErrorText(kProgram, error.what(), query, error.position);
     return kExitQueryError;
   }
 
@@ -60,7 +78,7 @@ int translateAndWrite(const SqlOptions& options, int stdoutFd, std::ostream& dia
   if (options.dataFolder) {
     DataFilesOutcome written = writeDataFiles(tables, *options.dataFolder, options.dialect);
     if (written.error) {
-      diagnostics << kErrorPrefix << *written.error << '\n';
+      reportError(diagnostics, *written.error);
       return kExitFileError;
     }
     dataFiles = std::move(written.files);
@@ -72,8 +90,7 @@ int translateAndWrite(const SqlOptions& options, int stdoutFd, std::ostream& dia
               out);
   out.flush();
   if (out.failed()) {
-    diagnostics << kErrorPrefix
-                << "cannot write standard output: " << systemReason(out.errorNumber()) << '\n';
+    reportError(diagnostics, "cannot write standard output: " + systemReason(out.errorNumber()));
     return kExitFileError;
   }
   return kExitSuccess;
@@ -82,12 +99,23 @@ int translateAndWrite(const SqlOptions& options, int stdoutFd, std::ostream& dia
 }  // namespace
 
 int runRelalgSql(const SqlOptions& options, int stdoutFd, std::ostream& diagnostics) {
+  return runRelalgSql(options, stdoutFd, diagnostics, RunSettings{});
+}
+
+int runRelalgSql(const SqlOptions& options, int stdoutFd, std::ostream& diagnostics,
+                 RunSettings settings) {
+  settings.program = kProgram;
+  settings.trace = TraceMode::kOff;
+  RunChecks checks(settings, diagnostics);
+  int status;
   try {
-    return translateAndWrite(options, stdoutFd, diagnostics);
+    status = translateAndWrite(options, stdoutFd, diagnostics, checks);
   } catch (const std::bad_alloc&) {
-    diagnostics << kErrorPrefix << "out of memory\n";
-    return kExitQueryError;
+    reportError(diagnostics, "out of memory");
+    status = kExitQueryError;
   }
+  checks.finish();
+  return status;
 }
 
 }  // namespace relalg
