@@ -36,7 +36,7 @@ class ConditionPass {
   }
 
  private:
-  // The stretch as the scan holds it for this row: its bytes with the truth words put in.
+  // The stretch's text for this row: its bytes with the truth words put in.
   std::string textOf(SyntaxStretch stretch) const {
     std::string text;
     syntax_.forEachPart(

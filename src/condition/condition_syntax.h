@@ -3,21 +3,21 @@
 // tree.
 //
 // The reading. Only "(", "," and ")" are special; every other byte, the space included, is
-// ordinary text, and nothing is trimmed. A "(" opens a call whose name is the text before it,
-// back to the preceding "(" or "," or the start. The call is a keyword call when that name is
-// exactly one of the nine keywords (condition_keywords.h) and no call closed earlier in the
-// same argument: after "f(x)" or "EQ(a,b)" the text goes on from that call's text, so in
-// "EQ(a,b)EQ(c,d)" the second call is another call named "EQ", glued to the first. A "," inside
-// a call ends one of its arguments; outside every call it ends a part of the condition, and only
-// the text of the last part decides the condition. A ")" closes the innermost open call; one with
-// no open call ends the reading there (a fault, reported by whoever evaluates the condition).
-// Calls still open when the text ends stay unclosed, and the last argument of the innermost one
-// is the text left at the end.
+// ordinary text, and nothing is trimmed. A "(" opens a call named by the ordinary bytes directly
+// before it. It is a keyword call when that name is exactly one of the nine keywords
+// (condition_keywords.h) and it starts its argument: once a call has closed, the text goes on
+// from that call's text, so in "EQ(a,b)EQ(c,d)" the second call is another call named "EQ",
+// glued to the first. A "," inside a call ends one of its arguments; outside every call it ends
+// a part of the condition, and only the text of the last part decides the condition. A ")"
+// closes the innermost open call; one with no open call ends the reading there (a fault,
+// reported by whoever evaluates the condition). Calls still open when the text ends stay
+// unclosed, and the last argument of the innermost one is the text left at the end.
 //
 // The tree. Nodes are stored in text order, each before the nodes inside it (pre-order), and
 // node 0 is the root. Positions are byte offsets into the condition text, which the tree views:
 // the text must outlive it. Nothing recurses on the nesting depth, so conditions nested a
-// hundred thousand deep are read and walked like any other.
+// hundred thousand deep are read and walked like any other. A tree does not change once read,
+// so any number of threads may walk one.
 #pragma once
 
 #include <cstddef>
