@@ -4,45 +4,19 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <tuple>
 
 #include "base/near_names.h"
 #include "base/quoted_excerpt.h"
-#include "condition/argument_pieces.h"
 #include "condition/condition_keywords.h"
 #include "condition/condition_primitives.h"
+#include "condition/condition_syntax.h"
 
 namespace relalg {
 
 namespace {
 
-// Stands in the scan's text for the truth word of a keyword call, which depends on the row.
-constexpr char kTruthByte = '\0';
-
 constexpr std::size_t kLongestCheckedName = 64;
-
-constexpr std::string_view kKeywordList = "EQ, NEQ, LT, LTE, GT, GTE, AND, OR, NOT";
-
-const std::vector<std::string_view>& keywordTexts() {
-  static const std::vector<std::string_view> texts = {"EQ",  "NEQ", "LT", "LTE", "GT",
-                                                      "GTE", "AND", "OR", "NOT"};
-  return texts;
-}
-
-bool holdsTruth(std::string_view text) {
-  return text.find(kTruthByte) != std::string_view::npos;
-}
-
-// A text of the scan as the user would recognise it: each truth word of an inner call as "...".
-std::string shown(std::string_view text) {
-  std::string result;
-  for (char c : text) {
-    if (c == kTruthByte)
-      result += "...";
-    else
-      result += c;
-  }
-  return result;
-}
 
 bool isUpperCaseName(std::string_view name) {
   bool letter = false;
@@ -69,31 +43,18 @@ std::string_view trimmedSpaces(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') + 1 - first);
 }
 
-struct OpenCall {
-  std::optional<ConditionKeyword> keyword;
-  std::size_t start;           // where the call's text begins in the buffer
-  std::size_t argumentsStart;  // just after its "("
-};
-
+// Walks the condition's tree in text order: a call that is no keyword call is looked at where
+// its "(" is read, a keyword call where its ")" is, and what is left at the end last.
 class ConditionReviewer {
  public:
   ConditionReviewer(const Table& table, std::string_view condition)
-      : table_(table), condition_(condition) {}
+      : table_(table), syntax_(condition) {}
 
   ConditionReview run() {
-    for (char c : condition_) {
-      if (c == '(') {
-        open();
-      } else if (c == ',') {
-        separate();
-      } else if (c == ')') {
-        if (calls_.empty()) return std::move(review_);  // an error the select reports itself
-        close();
-      } else {
-        buffer_ += c;
-      }
-    }
-    if (calls_.empty()) checkResult();
+    syntax_.walk([&](std::size_t index) { enter(index); },
+                 [&](std::size_t index) { leave(index); });
+    // A ")" that closes no call is an error the select reports itself.
+    if (syntax_.strayClose() == std::string_view::npos && !syntax_.hasUnclosedCall()) checkResult();
     return std::move(review_);
   }
 
@@ -102,55 +63,50 @@ class ConditionReviewer {
     review_.notes.push_back({std::move(message), std::string(about)});
   }
 
-  void open() {
-    std::string_view token = std::string_view(buffer_).substr(tokenStart_);
-    std::optional<ConditionKeyword> keyword = findConditionKeyword(token);
-    if (!keyword) {
-      if (checkCallName(token)) notedCalls_.push_back(tokenStart_);
-      buffer_ += '(';
-    }
-    calls_.push_back({keyword, tokenStart_, buffer_.size()});
-    tokenStart_ = buffer_.size();
-  }
-
-  void separate() {
-    if (calls_.empty()) {
-      // Only the text after the last such comma decides.
+  void enter(std::size_t index) {
+    const SyntaxNode& node = syntax_.node(index);
+    if (node.kind == SyntaxKind::kArgument && node.parent == 0 && index != 1) {
+      // A comma outside every call: only the text after the last one decides.
       topLevelComma_ = true;
-      buffer_.clear();
       notedCalls_.clear();
-      tokenStart_ = 0;
-      return;
+    } else if (node.kind == SyntaxKind::kOtherCall && syntax_.startsItsArgument(index)) {
+      // (The name of a call glued to an earlier one holds that call's text, and is never taken
+      // for a keyword.)
+      if (checkCallName(syntax_.name(node))) notedCalls_.push_back(index);
     }
-    buffer_ += ',';
-    tokenStart_ = buffer_.size();
   }
 
-  void close() {
-    OpenCall call = calls_.back();
-    calls_.pop_back();
-    if (!call.keyword) {
-      buffer_ += ')';
-    } else {
-      // What follows from a call already noted is not noted again.
-      if (!holdsNotedCall(call.argumentsStart))
-        checkKeywordCall(*call.keyword, std::string_view(buffer_).substr(call.argumentsStart));
-      buffer_.resize(call.start);
-      buffer_ += kTruthByte;
-      while (!notedCalls_.empty() && notedCalls_.back() >= call.start) notedCalls_.pop_back();
-    }
-    tokenStart_ = call.start;
+  void leave(std::size_t index) {
+    const SyntaxNode& node = syntax_.node(index);
+    if (node.kind != SyntaxKind::kKeywordCall || !node.closed) return;
+    // What follows from a call already noted is not noted again.
+    if (!holdsNotedCall(index)) checkKeywordCall(index);
+    // The call's text is now its truth word, and a call noted in it no longer shows.
+    while (holdsNotedCall(index)) notedCalls_.pop_back();
   }
 
-  bool holdsNotedCall(std::size_t from) const {
-    return !notedCalls_.empty() && notedCalls_.back() >= from;
+  // A noted call inside the node, not inside a keyword call in it.
+  bool holdsNotedCall(std::size_t index) const {
+    return !notedCalls_.empty() && notedCalls_.back() > index;
+  }
+
+  // The stretch as the user would recognise it: each truth word of an inner call as "...".
+  std::string shown(SyntaxStretch stretch) const {
+    std::string result;
+    syntax_.forEachPart(
+        stretch,
+        [&](std::size_t begin, std::size_t end) {
+          result += syntax_.text().substr(begin, end - begin);
+        },
+        [&](std::size_t) { result += "..."; });
+    return result;
   }
 
   // A call that is no keyword call is plain text, which is never "true". True when noted.
   bool checkCallName(std::string_view name) {
     // Only short names can be meant as keywords; looking at every long one could take as long as
     // the condition for each call in it.
-    if (name.size() > kLongestCheckedName || holdsTruth(name)) return false;
+    if (name.size() > kLongestCheckedName) return false;
     std::string about = std::string(name) + "(";
     if (name.empty()) {
       note(
@@ -172,11 +128,11 @@ class ConditionReviewer {
                quotedExcerpt(upper) + "?",
            about);
     } else if (isUpperCaseName(name)) {
-      std::optional<std::string> near = nearestName(name, keywordTexts());
+      std::optional<std::string> near = nearestName(name, conditionKeywordTexts());
       note(quotedExcerpt(name) +
                " is not a condition keyword; the call is plain text and never holds; " +
                (near ? "did you mean " + quotedExcerpt(*near) + "?"
-                     : "the keywords are " + std::string(kKeywordList)),
+                     : "the keywords are " + conditionKeywordList()),
            about);
     } else {
       return false;
@@ -184,29 +140,34 @@ class ConditionReviewer {
     return true;
   }
 
-  void checkKeywordCall(ConditionKeyword keyword, std::string_view arguments) {
+  void checkKeywordCall(std::size_t call) {
+    ConditionKeyword keyword = syntax_.node(call).keyword;
     std::string_view name = keywordText(keyword);
+    std::vector<SyntaxStretch> all = syntax_.pieces(call);
     if (keyword == ConditionKeyword::kNOT) {
-      if (arguments.find(',') != std::string_view::npos)
-        note("NOT takes its whole argument text " + quotedExcerpt(shown(arguments)) +
+      if (all.size() > 1)
+        note("NOT takes its whole argument text " +
+                 quotedExcerpt(shown(syntax_.argumentText(call))) +
                  ", which is never exactly \"false\", so NOT of it never holds",
              std::string(name) + "(");
       return;
     }
-    LeadingPieces pieces = leadingPieces(arguments);
-    if (pieces.count < 2) return;  // an error the select reports itself
-    std::size_t restStart =
-        static_cast<std::size_t>(pieces.second.data() - arguments.data()) + pieces.second.size();
-    std::string_view rest = arguments.substr(restStart);
-    if (rest.find_first_not_of(',') != std::string_view::npos) {
-      std::string_view ignored = rest.substr(rest.find_first_not_of(','));
+    std::vector<SyntaxStretch> pieces;  // the pieces that are not empty
+    for (SyntaxStretch piece : all)
+      if (!piece.empty()) pieces.push_back(piece);
+    if (pieces.size() < 2) return;  // an error the select reports itself
+    if (pieces.size() > 2) {
+      SyntaxStretch ignored{pieces[2].begin, syntax_.argumentText(call).end};
       note(std::string(name) + " uses its first two arguments; " + quotedExcerpt(shown(ignored)) +
                " is ignored",
-           holdsTruth(ignored) ? std::string(name) + "(" : std::string(ignored));
+           syntax_.holdsKeywordCall(ignored) ? std::string(name) + "("
+                                             : std::string(syntax_.bytes(ignored)));
     }
     if (keyword == ConditionKeyword::kAND || keyword == ConditionKeyword::kOR) {
-      for (std::string_view piece : {pieces.first, pieces.second}) {
-        if (holdsTruth(piece) || piece == kTrue || piece == kFalse) continue;
+      for (SyntaxStretch stretch : {pieces[0], pieces[1]}) {
+        if (syntax_.holdsKeywordCall(stretch)) continue;
+        std::string_view piece = syntax_.bytes(stretch);
+        if (piece == kTrue || piece == kFalse) continue;
         note(std::string(name) + " reads its arguments as truth words, and " +
                  quotedExcerpt(piece) +
                  " is neither a comparison nor \"true\" or \"false\", so it never counts as "
@@ -215,16 +176,22 @@ class ConditionReviewer {
       }
       return;
     }
-    checkComparison(keyword, pieces.first, pieces.second);
+    checkComparison(keyword, pieces[0], pieces[1]);
   }
 
-  void checkComparison(ConditionKeyword keyword, std::string_view left, std::string_view right) {
-    bool anyTruth = holdsTruth(left) || holdsTruth(right);
-    int leftColumn = holdsTruth(left) ? -1 : table_.columnIndex(left);
-    int rightColumn = holdsTruth(right) ? -1 : table_.columnIndex(right);
+  void checkComparison(ConditionKeyword keyword, SyntaxStretch leftStretch,
+                       SyntaxStretch rightStretch) {
+    bool leftTruth = syntax_.holdsKeywordCall(leftStretch);
+    bool rightTruth = syntax_.holdsKeywordCall(rightStretch);
+    bool anyTruth = leftTruth || rightTruth;
+    std::string_view left = syntax_.bytes(leftStretch);
+    std::string_view right = syntax_.bytes(rightStretch);
+    int leftColumn = leftTruth ? -1 : table_.columnIndex(left);
+    int rightColumn = rightTruth ? -1 : table_.columnIndex(right);
     bool nearNoted = false;
-    for (auto [piece, column] : {std::pair{left, leftColumn}, std::pair{right, rightColumn}}) {
-      if (column >= 0 || holdsTruth(piece)) continue;
+    for (auto [piece, column, truth] :
+         {std::tuple{left, leftColumn, leftTruth}, std::tuple{right, rightColumn, rightTruth}}) {
+      if (column >= 0 || truth) continue;
       std::optional<std::string> near = nearestName(piece, table_.columns);
       if (!near) continue;
       nearNoted = true;
@@ -233,8 +200,8 @@ class ConditionReviewer {
                quotedExcerpt(*near) + "?",
            piece);
     }
-    std::string call =
-        std::string(keywordText(keyword)) + "(" + shown(left) + "," + shown(right) + ")";
+    std::string call = std::string(keywordText(keyword)) + "(" + shown(leftStretch) + "," +
+                       shown(rightStretch) + ")";
     if (!anyTruth && leftColumn < 0 && rightColumn < 0 && !nearNoted)
       note(call + " compares two texts that name no column of " + quotedExcerpt(table_.name) +
                ", so it is the same for every row",
@@ -259,24 +226,36 @@ class ConditionReviewer {
 
   // What is left decides: the condition holds only where it is exactly "true".
   void checkResult() {
-    std::string_view result(buffer_);
-    if (holdsNotedCall(0)) return;
-    if (result == kTrue || result == kFalse || result == std::string_view(&kTruthByte, 1)) {
+    if (!notedCalls_.empty()) return;
+    SyntaxStretch stretch = syntax_.stretch(syntax_.node(syntax_.resultArgument()));
+    std::string_view result = syntax_.bytes(stretch);
+    // The keyword calls in it, of which the last one.
+    std::size_t calls = 0;
+    std::size_t lastCall = 0;
+    syntax_.forEachPart(
+        stretch, [](std::size_t, std::size_t) {},
+        [&](std::size_t call) {
+          ++calls;
+          lastCall = call;
+        });
+    bool onlyOneCall = calls == 1 && syntax_.node(lastCall).begin == stretch.begin &&
+                       syntax_.node(lastCall).end == stretch.end;
+    if ((calls == 0 && (result == kTrue || result == kFalse)) || onlyOneCall) {
       if (topLevelComma_)
         note(
             "the condition has a \",\" outside every call: only the text after the last one "
             "decides",
-            holdsTruth(result) ? std::string_view(",") : result);
+            calls > 0 ? std::string_view(",") : result);
       return;
     }
     if (result.empty()) {
       note("the condition is empty, so it holds for no row", ",");
       return;
     }
-    if (holdsTruth(result)) {
-      note("text around the condition's calls, " + quotedExcerpt(shown(result)) +
+    if (calls > 0) {
+      note("text around the condition's calls, " + quotedExcerpt(shown(stretch)) +
                ", makes it plain text that never holds",
-           result.substr(result.find_last_of(kTruthByte) + 1));
+           syntax_.bytes(SyntaxStretch{syntax_.node(lastCall).end, stretch.end}));
       return;
     }
     std::optional<std::string> near =
@@ -288,13 +267,9 @@ class ConditionReviewer {
   }
 
   const Table& table_;
-  std::string_view condition_;
+  ConditionSyntax syntax_;
   ConditionReview review_;
-  std::string buffer_;
-  std::size_t tokenStart_ = 0;
-  std::vector<OpenCall> calls_;
-  // Where the calls a note was given about start in the buffer, ascending: text is only ever
-  // appended to the buffer or cut back to where a call starts.
+  // The calls a note was given about, in text order, that the text left so far still holds.
   std::vector<std::size_t> notedCalls_;
   bool topLevelComma_ = false;
 };
