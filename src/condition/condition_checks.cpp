@@ -4,45 +4,19 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <tuple>
 
 #include "base/near_names.h"
 #include "base/quoted_excerpt.h"
-#include "condition/argument_pieces.h"
 #include "condition/condition_keywords.h"
 #include "condition/condition_primitives.h"
+#include "condition/condition_syntax.h"
 
 namespace relalg {
 
 namespace {
 
-// Stands in the scan's text for the truth word of a keyword call, which depends on the row.
-constexpr char kTruthByte = '\0';
-
 constexpr std::size_t kLongestCheckedName = 64;
-
-constexpr std::string_view kKeywordList = "EQ, NEQ, LT, LTE, GT, GTE, AND, OR, NOT";
-
-const std::vector<std::string_view>& keywordTexts() {
-  static const std::vector<std::string_view> texts = {"EQ",  "NEQ", "LT", "LTE", "GT",
-                                                      "GTE", "AND", "OR", "NOT"};
-  return texts;
-}
-
-bool holdsTruth(std::string_view text) {
-  return text.find(kTruthByte) != std::string_view::npos;
-}
-
-// A text of the scan as the user would recognise it: each truth word of an inner call as "...".
-std::string shown(std::string_view text) {
-  std::string result;
-  for (char c : text) {
-    if (c == kTruthByte)
-      result += "...";
-    else
-      result += c;
-  }
-  return result;
-}
 
 bool isUpperCaseName(std::string_view name) {
   bool letter = false;
@@ -69,32 +43,18 @@ std::string_view trimmedSpaces(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') + 1 - first);
 }
 
-struct OpenCall {
-  std::optional<ConditionKeyword> keyword;
-  std::size_t start;           // where the call's text begins in the buffer
-  std::size_t argumentsStart;  // just after its "("
-};
-
+// Walks the condition's tree in text order: a call that is no keyword call is looked at where
+// its "(" is read, a keyword call where its ")" is, and what is left at the end last.
 class ConditionReviewer {
  public:
   ConditionReviewer(const Table& table, std::string_view condition)
-      : table_(table), condition_(condition) {}
+      : table_(table), syntax_(condition) {}
 
   ConditionReview run() {
-    for (std::size_t at = 0; at < condition_.size(); ++at) {
-      char c = condition_[at];
-      if (c == '(') {
-        open(at);
-      } else if (c == ',') {
-        separate(at);
-      } else if (c == ')') {
-        if (calls_.empty()) return std::move(review_);  // an error the select reports itself
-        close(at);
-      } else {
-        append(c, at);
-      }
-    }
-    if (calls_.empty()) checkResult();
+    syntax_.walk([&](std::size_t index) { enter(index); },
+                 [&](std::size_t index) { leave(index); });
+    // A ")" that closes no call is an error the select reports itself.
+    if (syntax_.strayClose() == std::string_view::npos && !syntax_.hasUnclosedCall()) checkResult();
     return std::move(review_);
   }
 
@@ -103,72 +63,51 @@ class ConditionReviewer {
     review_.notes.push_back({std::move(message), at});
   }
 
-  void append(char c, std::size_t at) {
-    buffer_ += c;
-    origin_.push_back(at);
-  }
-
-  // Where a text of the buffer starts in the condition.
-  std::size_t originOf(std::string_view text) const {
-    return origin_[static_cast<std::size_t>(text.data() - buffer_.data())];
-  }
-
-  void open(std::size_t at) {
-    std::string_view token = std::string_view(buffer_).substr(tokenStart_);
-    std::optional<ConditionKeyword> keyword = findConditionKeyword(token);
-    if (!keyword) {
-      if (checkCallName(token, token.empty() ? at : origin_[tokenStart_]))
-        notedCalls_.push_back(tokenStart_);
-      append('(', at);
-    }
-    calls_.push_back({keyword, tokenStart_, buffer_.size()});
-    tokenStart_ = buffer_.size();
-  }
-
-  void separate(std::size_t at) {
-    if (calls_.empty()) {
-      // Only the text after the last such comma decides.
-      topLevelComma_ = at;
-      buffer_.clear();
-      origin_.clear();
+  void enter(std::size_t index) {
+    const SyntaxNode& node = syntax_.node(index);
+    if (node.kind == SyntaxKind::kArgument && node.parent == 0 && index != 1) {
+      // A comma outside every call: only the text after the last one decides.
+      topLevelComma_ = node.begin - 1;
       notedCalls_.clear();
-      tokenStart_ = 0;
-      return;
+    } else if (node.kind == SyntaxKind::kOtherCall && syntax_.startsItsArgument(index)) {
+      // (The name of a call glued to an earlier one holds that call's text, and is never taken
+      // for a keyword.)
+      if (checkCallName(syntax_.name(node), node.begin)) notedCalls_.push_back(index);
     }
-    append(',', at);
-    tokenStart_ = buffer_.size();
   }
 
-  void close(std::size_t at) {
-    OpenCall call = calls_.back();
-    calls_.pop_back();
-    if (!call.keyword) {
-      append(')', at);
-    } else {
-      // The truth word stands where the call's keyword stood.
-      std::size_t keywordAt = origin_[call.start];
-      // What follows from a call already noted is not noted again.
-      if (!holdsNotedCall(call.argumentsStart))
-        checkKeywordCall(*call.keyword, keywordAt,
-                         std::string_view(buffer_).substr(call.argumentsStart));
-      buffer_.resize(call.start);
-      origin_.resize(call.start);
-      append(kTruthByte, keywordAt);
-      while (!notedCalls_.empty() && notedCalls_.back() >= call.start) notedCalls_.pop_back();
-    }
-    tokenStart_ = call.start;
+  void leave(std::size_t index) {
+    const SyntaxNode& node = syntax_.node(index);
+    if (node.kind != SyntaxKind::kKeywordCall || !node.closed) return;
+    // What follows from a call already noted is not noted again.
+    if (!holdsNotedCall(index)) checkKeywordCall(index);
+    // The call's text is now its truth word, and a call noted in it no longer shows.
+    while (holdsNotedCall(index)) notedCalls_.pop_back();
   }
 
-  bool holdsNotedCall(std::size_t from) const {
-    return !notedCalls_.empty() && notedCalls_.back() >= from;
+  // A noted call inside the node, not inside a keyword call in it.
+  bool holdsNotedCall(std::size_t index) const {
+    return !notedCalls_.empty() && notedCalls_.back() > index;
+  }
+
+  // The stretch as the user would recognise it: each truth word of an inner call as "...".
+  std::string shown(SyntaxStretch stretch) const {
+    std::string result;
+    syntax_.forEachPart(
+        stretch,
+        [&](std::size_t begin, std::size_t end) {
+          result += syntax_.text().substr(begin, end - begin);
+        },
+        [&](std::size_t) { result += "..."; });
+    return result;
   }
 
   // A call that is no keyword call is plain text, which is never "true". True when noted. `at`:
-  // where its name starts, or its "(" when it has none.
+  // where its name starts (its "(" when it has none).
   bool checkCallName(std::string_view name, std::size_t at) {
     // Only short names can be meant as keywords; looking at every long one could take as long as
     // the condition for each call in it.
-    if (name.size() > kLongestCheckedName || holdsTruth(name)) return false;
+    if (name.size() > kLongestCheckedName) return false;
     if (name.empty()) {
       note(
           "parentheses without a keyword before them make plain text of what they hold, and "
@@ -189,11 +128,11 @@ class ConditionReviewer {
                quotedExcerpt(upper) + "?",
            at);
     } else if (isUpperCaseName(name)) {
-      std::optional<std::string> near = nearestName(name, keywordTexts());
+      std::optional<std::string> near = nearestName(name, conditionKeywordTexts());
       note(quotedExcerpt(name) +
                " is not a condition keyword; the call is plain text and never holds; " +
                (near ? "did you mean " + quotedExcerpt(*near) + "?"
-                     : "the keywords are " + std::string(kKeywordList)),
+                     : "the keywords are " + conditionKeywordList()),
            at);
     } else {
       return false;
@@ -201,63 +140,73 @@ class ConditionReviewer {
     return true;
   }
 
-  // `at`: where the call's keyword starts.
-  void checkKeywordCall(ConditionKeyword keyword, std::size_t at, std::string_view arguments) {
+  void checkKeywordCall(std::size_t call) {
+    ConditionKeyword keyword = syntax_.node(call).keyword;
+    std::size_t at = syntax_.node(call).begin;
     std::string_view name = keywordText(keyword);
+    std::vector<SyntaxStretch> all = syntax_.pieces(call);
     if (keyword == ConditionKeyword::kNOT) {
-      if (arguments.find(',') != std::string_view::npos)
-        note("NOT takes its whole argument text " + quotedExcerpt(shown(arguments)) +
+      if (all.size() > 1)
+        note("NOT takes its whole argument text " +
+                 quotedExcerpt(shown(syntax_.argumentText(call))) +
                  ", which is never exactly \"false\", so NOT of it never holds",
              at);
       return;
     }
-    LeadingPieces pieces = leadingPieces(arguments);
-    if (pieces.count < 2) return;  // an error the select reports itself
-    std::size_t restStart =
-        static_cast<std::size_t>(pieces.second.data() - arguments.data()) + pieces.second.size();
-    std::string_view rest = arguments.substr(restStart);
-    if (rest.find_first_not_of(',') != std::string_view::npos) {
-      std::string_view ignored = rest.substr(rest.find_first_not_of(','));
+    std::vector<SyntaxStretch> pieces;  // the pieces that are not empty
+    for (SyntaxStretch piece : all)
+      if (!piece.empty()) pieces.push_back(piece);
+    if (pieces.size() < 2) return;  // an error the select reports itself
+    if (pieces.size() > 2) {
+      SyntaxStretch ignored{pieces[2].begin, syntax_.argumentText(call).end};
       note(std::string(name) + " uses its first two arguments; " + quotedExcerpt(shown(ignored)) +
                " is ignored",
-           holdsTruth(ignored) ? at : originOf(ignored));
+           syntax_.holdsKeywordCall(ignored) ? at : ignored.begin);
     }
     if (keyword == ConditionKeyword::kAND || keyword == ConditionKeyword::kOR) {
-      for (std::string_view piece : {pieces.first, pieces.second}) {
-        if (holdsTruth(piece) || piece == kTrue || piece == kFalse) continue;
+      for (SyntaxStretch stretch : {pieces[0], pieces[1]}) {
+        if (syntax_.holdsKeywordCall(stretch)) continue;
+        std::string_view piece = syntax_.bytes(stretch);
+        if (piece == kTrue || piece == kFalse) continue;
         note(std::string(name) + " reads its arguments as truth words, and " +
                  quotedExcerpt(piece) +
                  " is neither a comparison nor \"true\" or \"false\", so it never counts as "
                  "true",
-             originOf(piece));
+             stretch.begin);
       }
       return;
     }
-    checkComparison(keyword, at, pieces.first, pieces.second);
+    checkComparison(keyword, at, pieces[0], pieces[1]);
   }
 
-  void checkComparison(ConditionKeyword keyword, std::size_t at, std::string_view left,
-                       std::string_view right) {
-    bool anyTruth = holdsTruth(left) || holdsTruth(right);
-    int leftColumn = holdsTruth(left) ? -1 : table_.columnIndex(left);
-    int rightColumn = holdsTruth(right) ? -1 : table_.columnIndex(right);
+  void checkComparison(ConditionKeyword keyword, std::size_t at, SyntaxStretch leftStretch,
+                       SyntaxStretch rightStretch) {
+    bool leftTruth = syntax_.holdsKeywordCall(leftStretch);
+    bool rightTruth = syntax_.holdsKeywordCall(rightStretch);
+    bool anyTruth = leftTruth || rightTruth;
+    std::string_view left = syntax_.bytes(leftStretch);
+    std::string_view right = syntax_.bytes(rightStretch);
+    int leftColumn = leftTruth ? -1 : table_.columnIndex(left);
+    int rightColumn = rightTruth ? -1 : table_.columnIndex(right);
     bool nearNoted = false;
-    for (auto [piece, column] : {std::pair{left, leftColumn}, std::pair{right, rightColumn}}) {
-      if (column >= 0 || holdsTruth(piece)) continue;
+    for (auto [piece, column, truth, begin] :
+         {std::tuple{left, leftColumn, leftTruth, leftStretch.begin},
+          std::tuple{right, rightColumn, rightTruth, rightStretch.begin}}) {
+      if (column >= 0 || truth) continue;
       std::optional<std::string> near = nearestName(piece, table_.columns);
       if (!near) continue;
       nearNoted = true;
       note(quotedExcerpt(piece) + " names no column of " + quotedExcerpt(table_.name) +
                ", so it is compared as the literal text it is; did you mean " +
                quotedExcerpt(*near) + "?",
-           originOf(piece));
+           begin);
     }
-    std::string call =
-        std::string(keywordText(keyword)) + "(" + shown(left) + "," + shown(right) + ")";
+    std::string call = std::string(keywordText(keyword)) + "(" + shown(leftStretch) + "," +
+                       shown(rightStretch) + ")";
     if (!anyTruth && leftColumn < 0 && rightColumn < 0 && !nearNoted)
       note(call + " compares two texts that name no column of " + quotedExcerpt(table_.name) +
                ", so it is the same for every row",
-           originOf(left));
+           leftStretch.begin);
     if (anyTruth || !isOrdering(keyword)) return;
     auto numericColumn = [&](int column) {
       return column >= 0 && isNumericTypeWord(table_.types[static_cast<std::size_t>(column)]);
@@ -278,26 +227,38 @@ class ConditionReviewer {
 
   // What is left decides: the condition holds only where it is exactly "true".
   void checkResult() {
-    std::string_view result(buffer_);
-    if (holdsNotedCall(0)) return;
-    if (result == kTrue || result == kFalse || result == std::string_view(&kTruthByte, 1)) {
+    if (!notedCalls_.empty()) return;
+    SyntaxStretch stretch = syntax_.stretch(syntax_.node(syntax_.resultArgument()));
+    std::string_view result = syntax_.bytes(stretch);
+    // The keyword calls in it, of which the last one.
+    std::size_t calls = 0;
+    std::size_t lastCall = 0;
+    syntax_.forEachPart(
+        stretch, [](std::size_t, std::size_t) {},
+        [&](std::size_t call) {
+          ++calls;
+          lastCall = call;
+        });
+    bool onlyOneCall = calls == 1 && syntax_.node(lastCall).begin == stretch.begin &&
+                       syntax_.node(lastCall).end == stretch.end;
+    if ((calls == 0 && (result == kTrue || result == kFalse)) || onlyOneCall) {
       if (topLevelComma_)
         note(
             "the condition has a \",\" outside every call: only the text after the last one "
             "decides",
-            holdsTruth(result) ? *topLevelComma_ : origin_[0]);
+            calls > 0 ? *topLevelComma_ : stretch.begin);
       return;
     }
     if (result.empty()) {
       note("the condition is empty, so it holds for no row", topLevelComma_.value_or(0));
       return;
     }
-    if (holdsTruth(result)) {
-      // The text after the last call, or the call when nothing follows it.
-      std::size_t after = std::min(result.find_last_of(kTruthByte) + 1, result.size() - 1);
-      note("text around the condition's calls, " + quotedExcerpt(shown(result)) +
+    if (calls > 0) {
+      note("text around the condition's calls, " + quotedExcerpt(shown(stretch)) +
                ", makes it plain text that never holds",
-           origin_[after]);
+           // The text after the last call, or the call when nothing follows it.
+           syntax_.node(lastCall).end < stretch.end ? syntax_.node(lastCall).end
+                                                    : syntax_.node(lastCall).begin);
       return;
     }
     std::optional<std::string> near =
@@ -305,18 +266,13 @@ class ConditionReviewer {
     note("the condition " + quotedExcerpt(result) +
              " is neither a keyword call nor \"true\" or \"false\", so it holds for no row" +
              (near ? "; did you mean " + quotedExcerpt(*near) + "?" : std::string()),
-         origin_[0]);
+         stretch.begin);
   }
 
   const Table& table_;
-  std::string_view condition_;
+  ConditionSyntax syntax_;
   ConditionReview review_;
-  std::string buffer_;
-  std::vector<std::size_t> origin_;  // where each byte of the buffer stands in the condition
-  std::size_t tokenStart_ = 0;
-  std::vector<OpenCall> calls_;
-  // Where the calls a note was given about start in the buffer, ascending: text is only ever
-  // appended to the buffer or cut back to where a call starts.
+  // The calls a note was given about, in text order, that the text left so far still holds.
   std::vector<std::size_t> notedCalls_;
   std::optional<std::size_t> topLevelComma_;  // the last "," outside every call
 };

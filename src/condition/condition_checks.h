@@ -2,7 +2,7 @@
 // argument that names no column but is close to one, a keyword in the wrong letter case, an
 // upper-case call that is no keyword, arguments a call ignores, text that can never be true.
 //
-// The check makes the same scan as the condition evaluator, once, against the table's columns;
+// The check walks the condition's tree (condition_syntax.h) once, against the table's columns;
 // it reads no row. It never changes what the condition means.
 #pragma once
 

@@ -1,12 +1,13 @@
-// The compiled form of a select condition: what is left of the condition scan once the table's
+// The compiled form of a select condition: what is left of evaluating it once the table's
 // columns are known and only the row is not.
 //
-// The only texts of the scan that depend on the row are the truth words of keyword calls, and
-// they never hold a "," or a parenthesis. So the shape of the scan is fixed by the condition
-// alone: which calls are keyword calls, how argument texts fall into pieces, which ")" has no
-// open call. What is left per row is a list of steps, one per keyword call whose outcome is not
-// fixed, in the order in which their ")" is read. Each step writes a truth value into a slot;
-// slots 0 and 1 always hold false and true, so a fixed outcome is simply a reference to them.
+// The only texts of the evaluation that depend on the row are the truth words of keyword calls,
+// and they never hold a "," or a parenthesis. So its shape is fixed by the condition's tree alone
+// (condition_syntax.h): which calls are keyword calls, how argument texts fall into pieces, which
+// ")" has no open call. What is left per row is a list of steps, one per keyword call whose
+// outcome is not fixed, in the order in which their ")" is read. Each step writes a truth value
+// into a slot; slots 0 and 1 always hold false and true, so a fixed outcome is simply a reference
+// to them.
 #pragma once
 
 #include <cstddef>
@@ -68,7 +69,8 @@ struct ConditionCode {
   std::vector<std::string> columns;
   std::deque<std::string> texts;  // the literal texts the operands and patterns refer to
   std::vector<std::vector<PatternPart>> patterns;
-  // In scan order. A kFail step, if any, is the last one; its error message is `failure`.
+  // In the order in which their ")" is read. A kFail step, if any, is the last one; its error
+  // message is `failure`.
   std::vector<Step> steps;
   std::string failure;
   std::uint32_t slotCount = 2;

@@ -1,32 +1,17 @@
 #include <algorithm>
 #include <cstddef>
-#include <optional>
+#include <string>
 #include <vector>
 
-#include "condition/argument_pieces.h"
 #include "condition/condition_code.h"
 #include "condition/condition_keywords.h"
 #include "condition/condition_messages.h"
 #include "condition/condition_primitives.h"
+#include "condition/condition_syntax.h"
 
 namespace relalg {
 
 namespace {
-
-// Stands in the buffer for the truth word of a step; where such stand-ins are is kept apart
-// (Hole), so the byte itself may also occur in the condition.
-constexpr char kHoleByte = '\0';
-
-struct Hole {
-  std::size_t position;
-  std::uint32_t slot;
-};
-
-struct OpenCall {
-  std::optional<ConditionKeyword> keyword;
-  std::size_t start;
-  std::size_t argumentsStart;
-};
 
 static_assert(static_cast<int>(StepKind::kEQ) == static_cast<int>(ConditionKeyword::kEQ) &&
               static_cast<int>(StepKind::kNOT) == static_cast<int>(ConditionKeyword::kNOT));
@@ -35,87 +20,41 @@ StepKind stepKindOf(ConditionKeyword keyword) {
   return static_cast<StepKind>(static_cast<std::uint8_t>(keyword));
 }
 
-// The same scan as the plain pass (condition_evaluator.cpp), made once for all rows: the buffer
-// holds the fixed text of open calls with a hole byte for every truth word not known yet.
+// A part of a text as the program sees it: fixed text, or the truth word of a slot.
+struct TextPart {
+  std::string text;
+  std::uint32_t slot = PatternPart::kNoSlot;
+};
+
+// Settles each keyword call of the condition's tree in the order in which its ")" is read, as the
+// plain pass evaluates them (condition_evaluator.cpp), but once for all rows: a call whose truth
+// word is known without the row puts that word in the texts around it; any other gets a step and
+// its slot stands in them.
 class ConditionCompiler {
  public:
   ConditionCompiler(const Table& table, std::string_view condition)
-      : table_(table), condition_(condition) {
+      : table_(table), syntax_(condition), slots_(syntax_.nodes().size(), kFalseSlot) {
     code_.tableName = table.name;
     code_.columns = table.columns;
   }
 
   ConditionCode run() {
-    std::size_t at = 0;
-    while (at < condition_.size() && !failed_) {
-      char c = condition_[at];
-      if (c == '(') {
-        open();
-      } else if (c == ',') {
-        separate();
-      } else if (c == ')') {
-        close();
-      } else {
-        std::size_t end = condition_.find_first_of("(,)", at);
-        if (end == std::string_view::npos) end = condition_.size();
-        buffer_.append(condition_.substr(at, end - at));
-        at = end;
-        continue;
-      }
-      ++at;
-    }
-    if (!failed_) code_.resultSlot = truthOfPiece(tokenStart_, buffer_.size() - tokenStart_);
+    syntax_.walk([](std::size_t) {},
+                 [&](std::size_t index) {
+                   const SyntaxNode& node = syntax_.node(index);
+                   if (failed_ || node.kind != SyntaxKind::kKeywordCall || !node.closed) return;
+                   slots_[index] = compileCall(index);
+                 });
+    if (!failed_ && syntax_.strayClose() != std::string_view::npos)
+      fail(unmatchedCloseMessage(syntax_.text()));
+    if (!failed_)
+      code_.resultSlot = truthOf(partsOf(syntax_.stretch(syntax_.node(syntax_.resultArgument()))));
     removeUnneededSteps();
     countValues();
     return std::move(code_);
   }
 
  private:
-  void open() {
-    // A token holding a truth word is never a keyword (keywords have no lower-case letters), and
-    // no keyword holds the hole byte, so the bytes of the buffer decide as the real text would.
-    std::optional<ConditionKeyword> keyword =
-        findConditionKeyword(std::string_view(buffer_).substr(tokenStart_));
-    if (!keyword) buffer_ += '(';
-    calls_.push_back({keyword, tokenStart_, buffer_.size()});
-    tokenStart_ = buffer_.size();
-  }
-
-  void separate() {
-    if (calls_.empty()) {
-      // As in the plain pass, what came before a comma outside every call no longer matters.
-      buffer_.clear();
-      holes_.clear();
-      tokenStart_ = 0;
-      return;
-    }
-    buffer_ += ',';
-    tokenStart_ = buffer_.size();
-  }
-
-  void close() {
-    if (calls_.empty()) return fail(unmatchedCloseMessage(condition_));
-    OpenCall call = calls_.back();
-    calls_.pop_back();
-    if (!call.keyword) {
-      buffer_ += ')';
-    } else {
-      std::uint32_t slot = compileCall(*call.keyword, call.argumentsStart);
-      if (failed_) return;
-      buffer_.resize(call.start);
-      while (!holes_.empty() && holes_.back().position >= call.start) holes_.pop_back();
-      if (slot == kFalseSlot) {
-        buffer_ += kFalse;
-      } else if (slot == kTrueSlot) {
-        buffer_ += kTrue;
-      } else {
-        holes_.push_back({buffer_.size(), slot});
-        buffer_ += kHoleByte;
-      }
-    }
-    tokenStart_ = call.start;
-  }
-
   void fail(std::string message) {
     code_.steps.push_back({StepKind::kFail, kFalseSlot, {}, {}});
     code_.failure = std::move(message);
@@ -123,33 +62,74 @@ class ConditionCompiler {
   }
 
   // Returns the slot that holds the call's truth value.
-  std::uint32_t compileCall(ConditionKeyword keyword, std::size_t argumentsStart) {
-    std::size_t length = buffer_.size() - argumentsStart;
+  std::uint32_t compileCall(std::size_t call) {
+    ConditionKeyword keyword = syntax_.node(call).keyword;
     if (keyword == ConditionKeyword::kNOT) {
       // NOT is true when its whole argument text is "false": a fixed text decides at once,
       // a single truth word is negated per row, and text mixed with truth words is never "false".
-      auto [first, last] = holesIn(argumentsStart, length);
-      if (first == last)
-        return buffer_.compare(argumentsStart, length, kFalse) == 0 ? kTrueSlot : kFalseSlot;
-      if (last - first == 1 && length == 1)
-        return addStep(StepKind::kNOT, truthOperand(first->slot));
+      std::vector<TextPart> parts = partsOf(syntax_.argumentText(call));
+      if (parts.empty()) return kFalseSlot;
+      if (parts.size() == 1 && parts[0].slot == PatternPart::kNoSlot)
+        return parts[0].text == kFalse ? kTrueSlot : kFalseSlot;
+      if (parts.size() == 1) return addStep(StepKind::kNOT, truthOperand(parts[0].slot));
       return kFalseSlot;
     }
-    LeadingPieces pieces = leadingPieces(std::string_view(buffer_).substr(argumentsStart));
-    if (pieces.count < 2) {
-      fail(tooFewArgumentsMessage(keywordText(keyword), condition_));
+    // The first two pieces that are not empty; the others are ignored.
+    std::vector<TextPart> pieces[2];
+    std::size_t found = 0;
+    for (SyntaxStretch piece : syntax_.pieces(call)) {
+      if (piece.empty()) continue;
+      pieces[found++] = partsOf(piece);
+      if (found == 2) break;
+    }
+    if (found < 2) {
+      fail(tooFewArgumentsMessage(keywordText(keyword), syntax_.text()));
       return kFalseSlot;
     }
     if (keyword == ConditionKeyword::kAND || keyword == ConditionKeyword::kOR) {
-      std::uint32_t first = truthOfPiece(pieces.first);
-      std::uint32_t second = truthOfPiece(pieces.second);
+      std::uint32_t first = truthOf(pieces[0]);
+      std::uint32_t second = truthOf(pieces[1]);
       return connect(keyword == ConditionKeyword::kAND, first, second);
     }
-    StepOperand left = comparisonOperand(pieces.first);
-    StepOperand right = comparisonOperand(pieces.second);
+    StepOperand left = comparisonOperand(pieces[0]);
+    StepOperand right = comparisonOperand(pieces[1]);
     if (isFixedLiteral(left) && isFixedLiteral(right))
       return compareFixed(keyword, left.choices[0].text, right.choices[0].text);
     return addStep(stepKindOf(keyword), left, right);
+  }
+
+  // The stretch's text with the truth words of settled calls put in: adjacent fixed text makes
+  // one part, and no part is empty.
+  std::vector<TextPart> partsOf(SyntaxStretch stretch) const {
+    std::vector<TextPart> parts;
+    auto addText = [&](std::string_view text) {
+      if (parts.empty() || parts.back().slot != PatternPart::kNoSlot) parts.emplace_back();
+      parts.back().text += text;
+    };
+    syntax_.forEachPart(
+        stretch,
+        [&](std::size_t begin, std::size_t end) {
+          addText(syntax_.text().substr(begin, end - begin));
+        },
+        [&](std::size_t call) {
+          std::uint32_t slot = slots_[call];
+          if (slot == kFalseSlot) {
+            addText(kFalse);
+          } else if (slot == kTrueSlot) {
+            addText(kTrue);
+          } else {
+            parts.push_back({{}, slot});
+          }
+        });
+    return parts;
+  }
+
+  // The slot telling whether the text is exactly "true". Text mixed with a truth word is longer
+  // than "true" and so never is.
+  static std::uint32_t truthOf(const std::vector<TextPart>& parts) {
+    if (parts.size() != 1) return kFalseSlot;
+    if (parts[0].slot != PatternPart::kNoSlot) return parts[0].slot;
+    return parts[0].text == kTrue ? kTrueSlot : kFalseSlot;
   }
 
   // AND and OR cannot fail, so known operands decide them without a step.
@@ -205,63 +185,23 @@ class ConditionCompiler {
     return operand.pattern < 0 && operand.truth == kFalseSlot && operand.choices[0].column < 0;
   }
 
-  // The holes within buffer_[start, start + length).
-  std::pair<std::vector<Hole>::const_iterator, std::vector<Hole>::const_iterator> holesIn(
-      std::size_t start, std::size_t length) const {
-    auto byPosition = [](const Hole& hole, std::size_t position) {
-      return hole.position < position;
-    };
-    auto first = std::lower_bound(holes_.begin(), holes_.end(), start, byPosition);
-    auto last = std::lower_bound(first, holes_.end(), start + length, byPosition);
-    return {first, last};
-  }
-
-  std::size_t positionOf(std::string_view piece) const {
-    return static_cast<std::size_t>(piece.data() - buffer_.data());
-  }
-
-  std::uint32_t truthOfPiece(std::string_view piece) {
-    return truthOfPiece(positionOf(piece), piece.size());
-  }
-
-  // The slot telling whether buffer_[start, start + length) is exactly "true". Text mixed with
-  // a truth word is longer than "true" and so never is.
-  std::uint32_t truthOfPiece(std::size_t start, std::size_t length) const {
-    auto [first, last] = holesIn(start, length);
-    if (first == last) return buffer_.compare(start, length, kTrue) == 0 ? kTrueSlot : kFalseSlot;
-    if (last - first == 1 && length == 1) return first->slot;
-    return kFalseSlot;
-  }
-
-  StepOperand comparisonOperand(std::string_view piece) {
-    std::size_t start = positionOf(piece);
-    auto [first, last] = holesIn(start, piece.size());
+  StepOperand comparisonOperand(const std::vector<TextPart>& parts) {
     StepOperand operand;
-    if (first == last) {
-      operand.choices[0] = operand.choices[1] = choice(piece);
-    } else if (last - first == 1 && piece.size() == 1) {
-      operand.truth = first->slot;
+    if (parts.size() == 1 && parts[0].slot == PatternPart::kNoSlot) {
+      operand.choices[0] = operand.choices[1] = choice(parts[0].text);
+    } else if (parts.size() == 1) {
+      operand.truth = parts[0].slot;
       operand.choices[0] = choice(kFalse);
       operand.choices[1] = choice(kTrue);
     } else {
-      std::vector<PatternPart> parts;
-      std::size_t at = start;
-      for (auto hole = first; hole != last; ++hole) {
-        if (hole->position > at)
-          parts.push_back({keep(substring(at, hole->position)), PatternPart::kNoSlot});
-        parts.push_back({{}, hole->slot});
-        at = hole->position + 1;
-      }
-      if (start + piece.size() > at)
-        parts.push_back({keep(substring(at, start + piece.size())), PatternPart::kNoSlot});
+      std::vector<PatternPart> pattern;
+      for (const TextPart& part : parts)
+        pattern.push_back(
+            {part.slot == PatternPart::kNoSlot ? keep(part.text) : std::string_view(), part.slot});
       operand.pattern = static_cast<std::int32_t>(code_.patterns.size());
-      code_.patterns.push_back(std::move(parts));
+      code_.patterns.push_back(std::move(pattern));
     }
     return operand;
-  }
-
-  std::string_view substring(std::size_t start, std::size_t end) const {
-    return std::string_view(buffer_).substr(start, end - start);
   }
 
   OperandChoice choice(std::string_view text) {
@@ -327,12 +267,9 @@ class ConditionCompiler {
   }
 
   const Table& table_;
-  std::string_view condition_;
+  ConditionSyntax syntax_;
+  std::vector<std::uint32_t> slots_;  // the slot of each keyword call settled so far
   ConditionCode code_;
-  std::string buffer_;
-  std::size_t tokenStart_ = 0;
-  std::vector<OpenCall> calls_;
-  std::vector<Hole> holes_;  // ascending positions
   bool failed_ = false;
 };
 

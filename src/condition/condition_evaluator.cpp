@@ -1,108 +1,70 @@
 #include "condition/condition_evaluator.h"
 
 #include <cstddef>
-#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/evaluation_error.h"
-#include "condition/argument_pieces.h"
 #include "condition/condition_keywords.h"
 #include "condition/condition_messages.h"
 #include "condition/condition_primitives.h"
+#include "condition/condition_syntax.h"
 #include "row/row_values.h"
 
 namespace relalg {
 
-bool isConditionKeyword(std::string_view token) {
-  return findConditionKeyword(token).has_value();
-}
-
 namespace {
 
-// An open call. The text of all open calls lives in one buffer: a call that is not a keyword
-// call occupies "name(" followed by its arguments joined by ",", so closing it only appends ")";
-// a keyword call's text is replaced by its truth word when it closes. This keeps the pass linear
-// however deep calls nest.
-struct OpenCall {
-  std::optional<ConditionKeyword> keyword;
-  std::size_t start;           // where the call's text begins in the buffer
-  std::size_t argumentsStart;  // where its argument text begins
-};
-
-// One evaluation of a condition against one row.
+// One evaluation of a condition against one row. The keyword calls are evaluated in the order in
+// which their ")" is read, and each one's truth word then stands in the texts around it: in the
+// argument text of the call that holds it, and in the text left at the end.
 class ConditionPass {
  public:
   ConditionPass(const Table& table, std::string_view row, std::string_view condition)
-      : table_(table), row_(row), condition_(condition) {}
+      : table_(table), row_(row), syntax_(condition), words_(syntax_.nodes().size()) {}
 
   bool run() {
-    std::size_t at = 0;
-    while (at < condition_.size()) {
-      char c = condition_[at];
-      if (c == '(') {
-        open();
-      } else if (c == ',') {
-        separate();
-      } else if (c == ')') {
-        close();
-      } else {
-        std::size_t end = condition_.find_first_of("(,)", at);
-        if (end == std::string_view::npos) end = condition_.size();
-        buffer_.append(condition_.substr(at, end - at));
-        at = end;
-        continue;
-      }
-      ++at;
-    }
-    return token() == kTrue;
+    syntax_.walk([](std::size_t) {},
+                 [&](std::size_t index) {
+                   const SyntaxNode& node = syntax_.node(index);
+                   if (node.kind == SyntaxKind::kKeywordCall && node.closed)
+                     words_[index] = evaluateCall(index);
+                 });
+    if (syntax_.strayClose() != std::string_view::npos)
+      throw EvaluationError(unmatchedCloseMessage(syntax_.text()));
+    return textOf(syntax_.stretch(syntax_.node(syntax_.resultArgument()))) == kTrue;
   }
 
  private:
-  std::string_view token() const { return std::string_view(buffer_).substr(tokenStart_); }
-
-  void open() {
-    std::optional<ConditionKeyword> keyword = findConditionKeyword(token());
-    if (!keyword) buffer_ += '(';
-    calls_.push_back({keyword, tokenStart_, buffer_.size()});
-    tokenStart_ = buffer_.size();
+  // The stretch's text for this row: its bytes with the truth words put in.
+  std::string textOf(SyntaxStretch stretch) const {
+    std::string text;
+    syntax_.forEachPart(
+        stretch,
+        [&](std::size_t begin, std::size_t end) {
+          text += syntax_.text().substr(begin, end - begin);
+        },
+        [&](std::size_t call) { text += words_[call]; });
+    return text;
   }
 
-  void separate() {
-    if (calls_.empty()) {
-      // A comma outside every call: what came before can no longer matter, as a ")" without
-      // an open call is an error whatever precedes it.
-      buffer_.clear();
-      tokenStart_ = 0;
-      return;
+  std::string_view evaluateCall(std::size_t call) {
+    ConditionKeyword keyword = syntax_.node(call).keyword;
+    if (keyword == ConditionKeyword::kNOT) return evalNOT(textOf(syntax_.argumentText(call)));
+    // The first two pieces that are not empty; the others are ignored.
+    std::string pieces[2];
+    std::size_t found = 0;
+    for (SyntaxStretch piece : syntax_.pieces(call)) {
+      if (piece.empty()) continue;
+      pieces[found++] = textOf(piece);
+      if (found == 2) break;
     }
-    buffer_ += ',';
-    tokenStart_ = buffer_.size();
-  }
-
-  void close() {
-    if (calls_.empty()) throw EvaluationError(unmatchedCloseMessage(condition_));
-    OpenCall call = calls_.back();
-    calls_.pop_back();
-    if (!call.keyword) {
-      buffer_ += ')';
-    } else {
-      std::string_view arguments = std::string_view(buffer_).substr(call.argumentsStart);
-      std::string_view word = evaluateCall(*call.keyword, arguments);
-      buffer_.resize(call.start);
-      buffer_ += word;
-    }
-    tokenStart_ = call.start;
-  }
-
-  std::string_view evaluateCall(ConditionKeyword keyword, std::string_view arguments) {
-    if (keyword == ConditionKeyword::kNOT) return evalNOT(arguments);
-    LeadingPieces pieces = leadingPieces(arguments);
-    if (pieces.count < 2)
-      throw EvaluationError(tooFewArgumentsMessage(keywordText(keyword), condition_));
-    if (keyword == ConditionKeyword::kAND) return evalAND(pieces.first, pieces.second);
-    if (keyword == ConditionKeyword::kOR) return evalOR(pieces.first, pieces.second);
-    std::string_view left = operand(pieces.first);
-    std::string_view right = operand(pieces.second);
+    if (found < 2)
+      throw EvaluationError(tooFewArgumentsMessage(keywordText(keyword), syntax_.text()));
+    if (keyword == ConditionKeyword::kAND) return evalAND(pieces[0], pieces[1]);
+    if (keyword == ConditionKeyword::kOR) return evalOR(pieces[0], pieces[1]);
+    std::string_view left = operand(pieces[0]);
+    std::string_view right = operand(pieces[1]);
     switch (keyword) {
       case ConditionKeyword::kEQ:
         return evalEQ(left, right);
@@ -136,10 +98,8 @@ class ConditionPass {
 
   const Table& table_;
   std::string_view row_;
-  std::string_view condition_;
-  std::string buffer_;
-  std::size_t tokenStart_ = 0;  // the current token is buffer_[tokenStart_, end)
-  std::vector<OpenCall> calls_;
+  ConditionSyntax syntax_;
+  std::vector<std::string_view> words_;  // the truth word of each keyword call evaluated
   std::vector<std::string_view> values_;
   bool valuesCut_ = false;
 };

@@ -1,13 +1,14 @@
 // Deciding whether a row of a table satisfies a select condition.
 //
-// A condition is one pass over its text with two stacks, a twin of the query scan
-// (query/query_evaluator.h) that trims nothing, recognises the nine condition keywords and puts
-// the truth word "true" or "false" in place of each keyword call it closes. The row satisfies
-// the condition when the text left at the end is exactly "true".
+// The condition's text is read into a tree (condition_syntax.h); the keyword calls in it are
+// evaluated in the order in which their ")" is read, each putting the truth word "true" or
+// "false" in place of its text. The row satisfies the condition when the text left at the end is
+// exactly "true".
 //
-// ConditionProgram does that pass once per select, against the table's columns, and then
-// answers for each row without scanning the text again; evaluateCondition is the plain pass for
-// one row. Both give the same answer and the same error for every table, row and condition.
+// ConditionProgram reads the condition once per select and settles, against the table's columns,
+// all that does not depend on the row; it then answers for each row without reading the condition
+// again. evaluateCondition is the plain twin: it reads the condition and builds every text anew
+// for one row. Both give the same answer and the same error for every table, row and condition.
 #pragma once
 
 #include <cstddef>
@@ -21,10 +22,6 @@ namespace relalg {
 
 struct ConditionCode;
 class ConditionTree;
-
-// True when the token is one of the nine condition keywords, exactly: EQ, NEQ, LT, LTE, GT, GTE,
-// AND, OR, NOT.
-bool isConditionKeyword(std::string_view token);
 
 enum class ConditionResult { kFalse, kTrue, kError };
 

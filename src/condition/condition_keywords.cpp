@@ -1,27 +1,34 @@
 #include "condition/condition_keywords.h"
 
-#include <array>
 #include <cstddef>
 
 namespace relalg {
 
-namespace {
-
-// In the order of the enumeration.
-constexpr std::array<std::string_view, 9> kKeywordTexts = {"EQ",  "NEQ", "LT", "LTE", "GT",
-                                                           "GTE", "AND", "OR", "NOT"};
-
-}  // namespace
+const std::vector<std::string_view>& conditionKeywordTexts() {
+  static const std::vector<std::string_view> texts = {"EQ",  "NEQ", "LT", "LTE", "GT",
+                                                      "GTE", "AND", "OR", "NOT"};
+  return texts;
+}
 
 std::optional<ConditionKeyword> findConditionKeyword(std::string_view token) {
   if (token.size() < 2 || token.size() > 3) return std::nullopt;
-  for (std::size_t i = 0; i < kKeywordTexts.size(); ++i)
-    if (token == kKeywordTexts[i]) return static_cast<ConditionKeyword>(i);
+  const std::vector<std::string_view>& texts = conditionKeywordTexts();
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (token == texts[i]) return static_cast<ConditionKeyword>(i);
   return std::nullopt;
 }
 
 std::string_view keywordText(ConditionKeyword keyword) {
-  return kKeywordTexts[static_cast<std::size_t>(keyword)];
+  return conditionKeywordTexts()[static_cast<std::size_t>(keyword)];
+}
+
+std::string conditionKeywordList() {
+  std::string list;
+  for (std::string_view text : conditionKeywordTexts()) {
+    if (!list.empty()) list += ", ";
+    list += text;
+  }
+  return list;
 }
 
 }  // namespace relalg

@@ -182,6 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Texts that never hold.
         ReviewCase{"TRUE", {"did you mean \"true\""}, {}},
         ReviewCase{"EQ(dept,x)y", {"never holds"}, {}}, ReviewCase{"", {"empty"}, {}},
+        // A zero byte in the condition is text, never taken for an inner call's truth word.
+        ReviewCase{std::string("AND(x\0,true)", 12), {"\"x\\x00\" is neither"}, {}},
+        ReviewCase{std::string("\0", 1), {"\"\\x00\" is neither a keyword call"}, {}},
         // Orderings of numbers as texts: a column with a numeric type word against a digit
         // literal or another such column; not equality, not text columns, not other literals.
         ReviewCase{"GT(age,9)", {}, {"GT(age,9)"}}, ReviewCase{"LTE(7,id)", {}, {"LTE(7,id)"}},
