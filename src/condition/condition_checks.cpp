@@ -207,6 +207,12 @@ class ConditionReviewer {
       note(call + " compares two texts that name no column of " + quotedExcerpt(table_.name) +
                ", so it is the same for every row",
            leftStretch.begin);
+    if (!anyTruth && keyword == ConditionKeyword::kEQ && (leftColumn < 0) != (rightColumn < 0)) {
+      bool columnLeft = leftColumn >= 0;
+      review_.literals.push_back({call, columnLeft ? rightStretch.begin : leftStretch.begin,
+                                  columnLeft ? leftColumn : rightColumn,
+                                  std::string(columnLeft ? right : left)});
+    }
     if (anyTruth || !isOrdering(keyword)) return;
     auto numericColumn = [&](int column) {
       return column >= 0 && isNumericTypeWord(table_.types[static_cast<std::size_t>(column)]);

@@ -34,9 +34,20 @@ struct OrderingComparison {
   std::string rightText;
 };
 
+// An equality of a column and a literal, such as EQ(dept,'sales'): when it holds for no row, a
+// value of the column may be what the literal meant (literal_mismatch.h). Whether it does shows
+// only in the rows.
+struct LiteralComparison {
+  std::string call;  // as the condition holds it
+  std::size_t at;    // where the literal starts in the condition text
+  int column;
+  std::string literal;
+};
+
 struct ConditionReview {
   std::vector<ConditionNote> notes;
   std::vector<OrderingComparison> orderings;
+  std::vector<LiteralComparison> literals;
 };
 
 ConditionReview reviewCondition(const Table& table, std::string_view condition);

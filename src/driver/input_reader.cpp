@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "condition/condition_checks.h"
 #include "driver/wide_rows.h"
 #include "platform/line_end.h"
 
@@ -203,13 +202,8 @@ std::string readInput(char* input, std::size_t size, TableCatalog& catalog, Outp
         sample = nullptr;
         if (notes) {
           wideRows.emplace(currentTable->columns.size());
-          for (const std::string& type : currentTable->types) {
-            if (!isNumericTypeWord(type)) continue;
-            sample =
-                &notes->samples.emplace_back(InputNotes::RowSample{catalog.tableCount() - 1, {}})
-                     .lines;
-            break;
-          }
+          sample = &notes->samples.emplace_back(InputNotes::RowSample{catalog.tableCount() - 1, {}})
+                        .lines;
         }
       }
     }

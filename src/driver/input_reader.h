@@ -34,9 +34,9 @@ struct InputNotes {
     std::string_view first;  // the first such row in file order
   };
   std::vector<WideRows> wideRows;
-  // The first lines (whole ones, up to kSampledBytes) of each input table that has a column
-  // declared with a number type word, copied: they are what a select's check of numbers compared
-  // as texts tries, and the table's own lines may be gone by the time it runs.
+  // The first lines (whole ones, up to kSampledBytes) of each input table, copied: they are what
+  // a select's checks of its comparisons try first (numbers compared as texts, a literal that
+  // matches no value), and the table's own lines may be gone by the time it runs.
   static constexpr std::size_t kSampledBytes = std::size_t{64} << 10;
   struct RowSample {
     std::size_t table;  // its place among the input tables, the catalog's first ones

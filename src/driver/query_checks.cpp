@@ -9,6 +9,7 @@
 #include "base/quoted_excerpt.h"
 #include "base/split_fields.h"
 #include "condition/condition_primitives.h"
+#include "condition/literal_mismatch.h"
 #include "driver/layout_checks.h"
 #include "row/row_values.h"
 
@@ -77,13 +78,15 @@ void visitLines(const char* begin, const char* end, std::size_t& limit, Visit&& 
 }  // namespace
 
 QueryChecks::QueryChecks(TableCatalog& catalog, const QueryTree& tree, std::string_view query,
-                         Warnings& warnings, const InputNotes* notes, const InputLayout* layout)
+                         Warnings& warnings, const InputNotes* notes, const InputLayout* layout,
+                         const TableCatalog* inputRows)
     : catalog_(catalog),
       tree_(tree),
       query_(query),
       warnings_(warnings),
       notes_(notes),
       layout_(layout),
+      inputRows_(inputRows != nullptr ? *inputRows : catalog),
       inputTables_(catalog.tableCount()) {}
 
 std::string QueryChecks::describe(const Table& table) const {
@@ -394,7 +397,44 @@ void QueryChecks::checkSelect(const OperatorCall& call) {
               offset < call.arguments.size() ? offset : condition.offset - 1);
   }
   if (!review.orderings.empty()) checkOrderings(*source, review.orderings, call, condition.offset);
+  for (const LiteralComparison& literal : review.literals)
+    checkLiteral(*source, literal, call, condition.offset);
   checkIndentedLines(call, condition);
+}
+
+void QueryChecks::checkLiteral(const Table& source, const LiteralComparison& comparison,
+                               const OperatorCall& call, std::size_t conditionOffset) {
+  std::size_t needed = static_cast<std::size_t>(comparison.column) + 1;
+  std::vector<std::string_view> values(needed);
+  bool matched = false;
+  std::string meantValue, meaning;
+  auto look = [&](std::string_view value) {
+    if (value == comparison.literal) {
+      matched = true;
+    } else if (meaning.empty()) {
+      if (std::optional<std::string> why = literalMeant(comparison.literal, value)) {
+        meantValue = value;
+        meaning = *why;
+      }
+    }
+  };
+  // The sample first; only what it suggests is made sure of over every row.
+  visitSample(source, [&](std::string_view text) {
+    if (cutRowValues(text, needed, values.data()) == needed) look(values[needed - 1]);
+    return matched;
+  });
+  if (matched || meaning.empty()) return;
+  std::size_t place = inputPlace(source);
+  const Table& rows = place < inputTables_ ? inputRows_.tableAt(place) : source;
+  rows.rows.forEachRowWithValues(
+      needed, [&](std::string_view, const std::string_view* rowValues, std::size_t found) {
+        if (found == needed && rowValues[needed - 1] == comparison.literal) matched = true;
+      });
+  if (matched) return;
+  warnAbout("select: " + comparison.call + " holds for no row of " + quotedExcerpt(source.name) +
+                ", but " + quotedExcerpt(source.columns[needed - 1]) + " holds " +
+                quotedExcerpt(meantValue) + ", " + meaning,
+            call, conditionOffset + comparison.at);
 }
 
 void QueryChecks::checkIndentedLines(const OperatorCall& call, TextRange condition) {
@@ -420,13 +460,18 @@ void QueryChecks::checkIndentedLines(const OperatorCall& call, TextRange conditi
   }
 }
 
+// Input tables come first in the catalog, in input order.
+std::size_t QueryChecks::inputPlace(const Table& table) const {
+  std::size_t place = 0;
+  while (place < inputTables_ && &catalog_.tableAt(place) != &table) ++place;
+  return place;
+}
+
 void QueryChecks::visitSample(const Table& table,
                               const std::function<bool(std::string_view)>& visit) const {
   std::size_t limit = kOrderingSampleRows;
-  // An input table: the copy of its first lines. Input tables come first in the catalog, in
-  // input order, also where the calls read tables that hold no rows.
-  std::size_t place = 0;
-  while (place < inputTables_ && &catalog_.tableAt(place) != &table) ++place;
+  // An input table: the copy of its first lines.
+  std::size_t place = inputPlace(table);
   if (notes_ != nullptr && place < inputTables_) {
     for (const InputNotes::RowSample& sample : notes_->samples) {
       if (sample.table != place) continue;

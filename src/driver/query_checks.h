@@ -6,7 +6,9 @@
 // operators see it and never change a table. A select condition that orders numbers as texts is
 // tried on up to kOrderingSampleRows of its source's rows before the select runs: the first
 // lines of an input table as the reader copied them (InputNotes::samples), the first rows of a
-// table in row order. The errors are explained whether or not warnings are enabled; with
+// table in row order. An equality of a column and a literal is tried on the same rows, and only
+// when one of them is what the literal meant (literal_mismatch.h) on every row, to make sure that
+// it holds for none. The errors are explained whether or not warnings are enabled; with
 // warnings off nothing else is done.
 #pragma once
 
@@ -33,10 +35,12 @@ class QueryChecks {
   static constexpr std::size_t kOrderingSampleRows = 16384;
 
   // `tree` is `query` parsed, the tree the evaluation runs. `notes` (may be null) gives the
-  // copied first lines of input tables, `layout` (may be null) where the input's lines went. All
-  // must outlive the checks.
+  // copied first lines of input tables, `layout` (may be null) where the input's lines went.
+  // `inputRows` (null: `catalog`) holds the input tables with their rows, first and in input
+  // order, where the calls read tables that hold none. All must outlive the checks.
   QueryChecks(TableCatalog& catalog, const QueryTree& tree, std::string_view query,
-              Warnings& warnings, const InputNotes* notes, const InputLayout* layout);
+              Warnings& warnings, const InputNotes* notes, const InputLayout* layout,
+              const TableCatalog* inputRows = nullptr);
 
   // Hooks for the QueryWatch.
   void beforeCall(const OperatorCall& call);
@@ -80,6 +84,8 @@ class QueryChecks {
   void checkSelect(const OperatorCall& call);
   void checkOrderings(const Table& source, const std::vector<OrderingComparison>& orderings,
                       const OperatorCall& call, std::size_t conditionOffset);
+  // Where `table` stands among the input tables, or inputTables_ for a table a call made.
+  std::size_t inputPlace(const Table& table) const;
   // Calls visit(row text) for a sample of the table's rows until it returns true.
   void visitSample(const Table& table, const std::function<bool(std::string_view)>& visit) const;
   std::string notOperatorMessage(const OtherCall& call) const;
@@ -87,6 +93,10 @@ class QueryChecks {
   // a rename that ran before, a line of the input that starts with the name, a near name.
   std::string whyMissing(std::string_view name) const;
   std::string nearTableName(std::string_view name) const;
+  // An equality of a column and a literal that holds for no row, where a value is what the
+  // literal meant.
+  void checkLiteral(const Table& source, const LiteralComparison& comparison,
+                    const OperatorCall& call, std::size_t conditionOffset);
   // Condition bytes that the indentation of a query line put there.
   void checkIndentedLines(const OperatorCall& call, TextRange condition);
   // The table's header line, and whether it is an input table or one a call made.
@@ -98,6 +108,7 @@ class QueryChecks {
   Warnings& warnings_;
   const InputNotes* notes_;
   const InputLayout* layout_;
+  const TableCatalog& inputRows_;
   std::size_t inputTables_;  // the catalog's first tables
   Span current_{0, 0};
   std::vector<std::string> currentSources_;  // the names the current call looks up

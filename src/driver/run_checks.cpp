@@ -62,8 +62,8 @@ void RunChecks::afterInput(const TableCatalog& catalog) {
 }
 
 const QueryWatch* RunChecks::watch(TableCatalog& catalog, const QueryTree& tree,
-                                   std::string_view query) {
-  checks_.emplace(catalog, tree, query, warnings_, inputNotes(), &layout_);
+                                   std::string_view query, const TableCatalog* inputRows) {
+  checks_.emplace(catalog, tree, query, warnings_, inputNotes(), &layout_, inputRows);
   if (settings_.trace != TraceMode::kOff) trace_.emplace(catalog, settings_.trace, diagnostics_);
   QueryChecks* checks = &*checks_;
   CallTrace* trace = trace_ ? &*trace_ : nullptr;

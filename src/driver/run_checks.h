@@ -44,8 +44,9 @@ class RunChecks {
   // Warnings about the input, once it is read.
   void afterInput(const TableCatalog& catalog);
   // The hooks for evaluating `query`, parsed into `tree`, over `catalog`; all three must outlive
-  // the checks.
-  const QueryWatch* watch(TableCatalog& catalog, const QueryTree& tree, std::string_view query);
+  // the checks. `inputRows`: see QueryChecks.
+  const QueryWatch* watch(TableCatalog& catalog, const QueryTree& tree, std::string_view query,
+                          const TableCatalog* inputRows = nullptr);
   // Why the result names no table (see QueryChecks::missingResult).
   QueryChecks::Problem missingResult(std::string_view result, std::size_t inputBytes) const;
   // Warnings about a result that names a table.

@@ -59,7 +59,8 @@ int translateAndWrite(const SqlOptions& options, int stdoutFd, std::ostream& dia
     tree = parseQuery(query);
     // relalg's checks over the tables as the calls leave them: the same warnings and the same
     // explained errors as relalg's.
-    std::string resultName = translator.run(tree, checks.watch(translator.tables(), tree, query));
+    std::string resultName =
+        translator.run(tree, checks.watch(translator.tables(), tree, query, &catalog));
     if (translator.tables().findLatestTable(resultName) == nullptr) {
       QueryChecks::Problem problem = checks.missingResult(resultName, content.size);
       diagnostics << queryErrorText(kProgram, problem.message, query, problem.position);
