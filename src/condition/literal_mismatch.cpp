@@ -1,6 +1,7 @@
 #include "condition/literal_mismatch.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace relalg {
 
@@ -49,14 +50,21 @@ std::optional<std::string> numberSpelling(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> literalMeant(std::string_view literal, std::string_view value) {
+  return LiteralMatcher(std::string(literal)).meant(value);
+}
+
+LiteralMatcher::LiteralMatcher(std::string literal)
+    : literal_(std::move(literal)), number_(numberSpelling(literal_)) {}
+
+std::optional<std::string> LiteralMatcher::meant(std::string_view value) const {
+  std::string_view literal = literal_;
   if (literal == value) return std::nullopt;
   if (literal.size() >= 2 && (literal.front() == '\'' || literal.front() == '"') &&
       literal.back() == literal.front() && literal.substr(1, literal.size() - 2) == value)
     return "the literal without its quotes (quotes are part of a value: there is no quoting)";
   if (!value.empty() && trimmed(literal) == value)
     return "the literal without the spaces around it (spaces are part of a value)";
-  std::optional<std::string> literalNumber = numberSpelling(literal);
-  if (literalNumber && literalNumber == numberSpelling(value))
+  if (number_ && number_ == numberSpelling(value))
     return "the same number written as the column writes it (values compare as texts)";
   std::string_view valueText = value;
   while (!valueText.empty() && isBlank(valueText.back())) valueText.remove_suffix(1);

@@ -15,4 +15,15 @@ namespace relalg {
 // value is ("the literal without its quotes (...)"); none when they are equal or unrelated.
 std::optional<std::string> literalMeant(std::string_view literal, std::string_view value);
 
+// The same for one literal and many values.
+class LiteralMatcher {
+ public:
+  explicit LiteralMatcher(std::string literal);
+  std::optional<std::string> meant(std::string_view value) const;
+
+ private:
+  std::string literal_;
+  std::optional<std::string> number_;  // the literal's number, as numbers are compared
+};
+
 }  // namespace relalg

@@ -397,44 +397,71 @@ void QueryChecks::checkSelect(const OperatorCall& call) {
               offset < call.arguments.size() ? offset : condition.offset - 1);
   }
   if (!review.orderings.empty()) checkOrderings(*source, review.orderings, call, condition.offset);
-  for (const LiteralComparison& literal : review.literals)
-    checkLiteral(*source, literal, call, condition.offset);
+  if (!review.literals.empty()) checkLiterals(*source, review.literals, call, condition.offset);
   checkIndentedLines(call, condition);
 }
 
-void QueryChecks::checkLiteral(const Table& source, const LiteralComparison& comparison,
-                               const OperatorCall& call, std::size_t conditionOffset) {
-  std::size_t needed = static_cast<std::size_t>(comparison.column) + 1;
-  std::vector<std::string_view> values(needed);
-  bool matched = false;
-  std::string meantValue, meaning;
-  auto look = [&](std::string_view value) {
-    if (value == comparison.literal) {
-      matched = true;
-    } else if (meaning.empty()) {
-      if (std::optional<std::string> why = literalMeant(comparison.literal, value)) {
-        meantValue = value;
-        meaning = *why;
-      }
-    }
+void QueryChecks::checkLiterals(const Table& source,
+                                const std::vector<LiteralComparison>& comparisons,
+                                const OperatorCall& call, std::size_t conditionOffset) {
+  // The first comparisons of a condition: a condition of many would cost a look at the sample
+  // for each.
+  std::size_t count = std::min(comparisons.size(), kLiteralComparisons);
+  std::size_t needed = 0;
+  std::vector<LiteralMatcher> matchers;
+  for (std::size_t i = 0; i < count; ++i) {
+    needed = std::max(needed, static_cast<std::size_t>(comparisons[i].column) + 1);
+    matchers.emplace_back(comparisons[i].literal);
+  }
+  struct Look {
+    bool matched = false;
+    std::string value;  // a value the literal meant, the first one found
+    std::string meaning;
   };
+  std::vector<Look> looks(count);
+  std::vector<std::string_view> values(needed);
   // The sample first; only what it suggests is made sure of over every row.
   visitSample(source, [&](std::string_view text) {
-    if (cutRowValues(text, needed, values.data()) == needed) look(values[needed - 1]);
-    return matched;
+    std::size_t found = cutRowValues(text, needed, values.data());
+    bool open = false;
+    for (std::size_t i = 0; i < count; ++i) {
+      Look& look = looks[i];
+      std::size_t column = static_cast<std::size_t>(comparisons[i].column);
+      if (look.matched || column >= found) continue;
+      if (values[column] == comparisons[i].literal) {
+        look.matched = true;
+        continue;
+      }
+      open = true;
+      if (!look.meaning.empty()) continue;
+      if (std::optional<std::string> why = matchers[i].meant(values[column])) {
+        look.value = values[column];
+        look.meaning = *why;
+      }
+    }
+    return !open;
   });
-  if (matched || meaning.empty()) return;
+  auto suspect = [](const Look& look) { return !look.matched && !look.meaning.empty(); };
+  if (std::none_of(looks.begin(), looks.end(), suspect)) return;
   std::size_t place = inputPlace(source);
   const Table& rows = place < inputTables_ ? inputRows_.tableAt(place) : source;
   rows.rows.forEachRowWithValues(
       needed, [&](std::string_view, const std::string_view* rowValues, std::size_t found) {
-        if (found == needed && rowValues[needed - 1] == comparison.literal) matched = true;
+        for (std::size_t i = 0; i < count; ++i) {
+          std::size_t column = static_cast<std::size_t>(comparisons[i].column);
+          if (suspect(looks[i]) && column < found && rowValues[column] == comparisons[i].literal)
+            looks[i].matched = true;
+        }
       });
-  if (matched) return;
-  warnAbout("select: " + comparison.call + " holds for no row of " + quotedExcerpt(source.name) +
-                ", but " + quotedExcerpt(source.columns[needed - 1]) + " holds " +
-                quotedExcerpt(meantValue) + ", " + meaning,
-            call, conditionOffset + comparison.at);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!suspect(looks[i])) continue;
+    const LiteralComparison& comparison = comparisons[i];
+    warnAbout("select: " + comparison.call + " holds for no row of " + quotedExcerpt(source.name) +
+                  ", but " +
+                  quotedExcerpt(source.columns[static_cast<std::size_t>(comparison.column)]) +
+                  " holds " + quotedExcerpt(looks[i].value) + ", " + looks[i].meaning,
+              call, conditionOffset + comparison.at);
+  }
 }
 
 void QueryChecks::checkIndentedLines(const OperatorCall& call, TextRange condition) {

@@ -33,6 +33,8 @@ namespace relalg {
 class QueryChecks {
  public:
   static constexpr std::size_t kOrderingSampleRows = 16384;
+  // The equalities of a column and a literal tried in one condition, the first ones.
+  static constexpr std::size_t kLiteralComparisons = 32;
 
   // `tree` is `query` parsed, the tree the evaluation runs. `notes` (may be null) gives the
   // copied first lines of input tables, `layout` (may be null) where the input's lines went.
@@ -93,10 +95,10 @@ class QueryChecks {
   // a rename that ran before, a line of the input that starts with the name, a near name.
   std::string whyMissing(std::string_view name) const;
   std::string nearTableName(std::string_view name) const;
-  // An equality of a column and a literal that holds for no row, where a value is what the
+  // Equalities of a column and a literal that hold for no row, where a value is what the
   // literal meant.
-  void checkLiteral(const Table& source, const LiteralComparison& comparison,
-                    const OperatorCall& call, std::size_t conditionOffset);
+  void checkLiterals(const Table& source, const std::vector<LiteralComparison>& comparisons,
+                     const OperatorCall& call, std::size_t conditionOffset);
   // Condition bytes that the indentation of a query line put there.
   void checkIndentedLines(const OperatorCall& call, TextRange condition);
   // The table's header line, and whether it is an input table or one a call made.
