@@ -279,13 +279,18 @@ TEST(QueryTreeTest, HoldsEachCallsArgumentsAsPieces) {
     std::string out;
     for (const ArgumentPiece& piece : pieces) {
       if (piece.call != ArgumentPiece::kText) {
-        out += "[" + std::to_string(piece.call) + "]";
+        out += '[';
+        out += std::to_string(piece.call);
+        out += ']';
         continue;
       }
       out += '"';
       out += piece.text;
       out += "\"@";
-      for (std::size_t position : piece.positions) out += std::to_string(position) + ".";
+      for (std::size_t position : piece.positions) {
+        out += std::to_string(position);
+        out += '.';
+      }
     }
     return out;
   };
