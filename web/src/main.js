@@ -148,7 +148,9 @@ function showDiagnostics(bytes, stderr) {
         ? query.offsets[entry.position]
         : (query.offsets.length ? query.offsets[query.offsets.length - 1] + 1 : 0);
       const from = editorPosition(bytes, offset);
-      marks.push({ from, to: from + 1, kind: entry.kind });
+      const end = wordEnd(query.bytes, entry.position);
+      const to = end > entry.position ? editorPosition(bytes, query.offsets[end - 1] + 1) : from + 1;
+      marks.push({ from, to, kind: entry.kind });
       block.classList.add('placed');
       block.title = 'Show the place in the editor';
       block.addEventListener('click', () => editor.reveal(from));
@@ -159,6 +161,13 @@ function showDiagnostics(bytes, stderr) {
   editor.mark(marks);
   const first = marks.find((mark) => mark.kind === 'error');
   if (first) editor.reveal(first.from);
+}
+
+// Where the word a message points at ends: the next "(", "," or ")" of the query.
+function wordEnd(query, position) {
+  let end = position;
+  while (end < query.length && query[end] !== 0x28 && query[end] !== 0x2c && query[end] !== 0x29) ++end;
+  return end;
 }
 
 function splitLines(text) {
