@@ -95,9 +95,11 @@ async function run() {
   const start = performance.now();
   const answer = await ask({ type: 'run', input: bytes });
   if (number !== runsStarted) return;  // a later run replaces this one
-  const pageMs = performance.now() - start;
+  const answered = performance.now() - start;
   shown = { input: bytes, answer };
-  showRun(bytes, answer, pageMs);
+  showRun(bytes, answer, answered);
+  // From the request to the result on display, the drawing of the tree and the table included.
+  document.body.dataset.pageMs = (performance.now() - start).toFixed(1);
   runsShown = number;
   document.body.dataset.runs = String(runsShown);
   document.body.dataset.state = 'done';
@@ -114,7 +116,7 @@ function setContractText(element, bytes) {
   }
 }
 
-function showRun(bytes, answer, pageMs) {
+function showRun(bytes, answer, answeredMs) {
   setContractText($('stdout'), answer.stdout);
   setContractText($('stderr'), answer.stderr);
 
@@ -124,7 +126,8 @@ function showRun(bytes, answer, pageMs) {
   showTree(bytes, calls);
   showOutputFile(answer.output);
   $('run-info').textContent =
-    `exit status ${answer.status} · engine ${answer.ms.toFixed(1)} ms · page ${pageMs.toFixed(1)} ms`;
+    `exit status ${answer.status} · engine ${answer.ms.toFixed(1)} ms · answered in ${answeredMs.toFixed(1)} ms`;
+  document.body.dataset.engineMs = answer.ms.toFixed(1);
   sqlShown = null;
   if (currentTab === 'sql') showSql();
   // The contract's last step: the status says the run has ended.
