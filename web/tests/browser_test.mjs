@@ -190,6 +190,16 @@ test('awkward bytes reach the engine unchanged', async () => {
   await page.close();
 });
 
+test('the README\'s example link, typed as it stands', async () => {
+  const page = await newPage();
+  await page.goto(`${server.url}index.html#input=R%0A%0AR(a%20int)%0A1%0A`);
+  await waitForRun(page, 0);
+  const shown = await readConsole(page);
+  assert.equal(consoleDiffers(shown, native(Buffer.from('R\n\nR(a int)\n1\n'))), null);
+  assert.equal(shown.stdout.text, 'R(a int)\n1\n');
+  await page.close();
+});
+
 test('the SQL tab shows relalg-sql\'s script in each dialect', async () => {
   const page = await newPage();
   for (const name of ['quick-start.txt', 'intersect-join.txt', 'select-conditions.txt']) {

@@ -4,7 +4,8 @@
 //       [--data bench/data] [--sizes 10000,100000,1000000] [--queries select,union,...] [--runs 5]
 //
 // For each size and query, the same input file: relalg run natively `runs` times (wall time of
-// the process, from its start to its end); and the page, given the file through "Open…", run
+// the process, from its start to its end), also with RELALG_TRACE=calls, which counts the rows
+// of every call's sources and result as the page's tree of calls does; and the page, given the file through "Open…", run
 // once and then `runs` times more by its Run button. For the page it reports the engine's time in
 // the worker (the call of relalg_web_run: reading the input from the in-memory file system to
 // writing the output file) and the page's time (from the request to the result, tree and table on
@@ -37,15 +38,20 @@ const median = (values) => {
 };
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
-function nativeRuns(path) {
+// The median time of `runs` runs of relalg on the file (after one that warms the page cache),
+// with the environment variables given; and its standard output.
+function nativeRuns(path, variables = {}) {
+  const environment = Object.fromEntries(
+    Object.entries(process.env).filter(([name]) => !name.startsWith('RELALG_')));
   const times = [];
   let stdout = null;
   for (let i = 0; i <= runs; ++i) {
     const start = process.hrtime.bigint();
-    const run = spawnSync(resolve(options.relalg), [path, join(work, 'out.txt')], { maxBuffer: 1 << 30 });
+    const run = spawnSync(resolve(options.relalg), [path, join(work, 'out.txt')],
+      { maxBuffer: 1 << 30, env: { ...environment, ...variables } });
     const ms = Number(process.hrtime.bigint() - start) / 1e6;
     if (run.status !== 0) throw new Error(`relalg failed on ${path}: ${run.stderr}`);
-    if (i > 0) times.push(ms);  // the first run warms the page cache
+    if (i > 0) times.push(ms);
     stdout = run.stdout;
   }
   return { ms: median(times), stdout };
@@ -84,17 +90,18 @@ async function pageRuns(page, server, path) {
 const server = await serve(resolve(options.site));
 const browser = await launch();
 const page = await browser.newPage();
-console.log('| rows | query | native ms | page: engine ms | page: whole ms | page: first run ms | whole / native |');
-console.log('|---:|---|---:|---:|---:|---:|---:|');
+console.log('| rows | query | native ms | native, traced ms | page: engine ms | page: whole ms | page: first run ms | whole / native |');
+console.log('|---:|---|---:|---:|---:|---:|---:|---:|');
 try {
   for (const size of options.sizes.split(',')) {
     for (const query of options.queries.split(',')) {
       const path = resolve(options.data, size, `${query}.txt`);
       const native = nativeRuns(path);
+      const traced = nativeRuns(path, { RELALG_TRACE: 'calls' });
       const shown = await pageRuns(page, server, path);
       if (shown.digest !== sha256(native.stdout)) throw new Error(`${size} ${query}: the page's standard output differs`);
       const ratio = shown.page / native.ms;
-      console.log(`| ${Number(size).toLocaleString('en-US')} | ${query} | ${native.ms.toFixed(1)} | ` +
+      console.log(`| ${Number(size).toLocaleString('en-US')} | ${query} | ${native.ms.toFixed(1)} | ${traced.ms.toFixed(1)} | ` +
         `${shown.engine.toFixed(1)} | ${shown.page.toFixed(1)} | ${shown.first.toFixed(1)} | ${ratio.toFixed(1)} |`);
     }
   }
