@@ -105,24 +105,26 @@ async function run() {
   document.body.dataset.state = 'done';
 }
 
+// Puts the bytes into a contract element and returns its text.
 function setContractText(element, bytes) {
-  const text = exactText(bytes);
+  let text = exactText(bytes);
   if (text === null) {
-    element.textContent = decodeText(bytes);
+    text = decodeText(bytes);
     element.dataset.percentEncoded = percentEncode(bytes);
   } else {
-    element.textContent = text;
     delete element.dataset.percentEncoded;
   }
+  element.textContent = text;
+  return text;
 }
 
 function showRun(bytes, answer, answeredMs) {
-  setContractText($('stdout'), answer.stdout);
+  const stdout = setContractText($('stdout'), answer.stdout);
   setContractText($('stderr'), answer.stderr);
 
   const calls = JSON.parse(decodeText(answer.calls)).calls;
   showDiagnostics(bytes, answer.stderr);
-  showResult(answer.stdout, answer.status);
+  showResult(stdout, answer.status);
   showTree(bytes, calls);
   showOutputFile(answer.output);
   $('run-info').textContent =
@@ -173,10 +175,19 @@ function wordEnd(query, position) {
   return end;
 }
 
-function splitLines(text) {
-  const lines = text.split('\n');
-  if (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
-  return lines;
+// The first `count` lines of the text and how many more there are.
+function firstLines(text, count) {
+  const lines = [];
+  let start = 0;
+  while (start < text.length && lines.length < count) {
+    let end = text.indexOf('\n', start);
+    if (end < 0) end = text.length;
+    lines.push(text.slice(start, end));
+    start = end + 1;
+  }
+  let more = 0;
+  for (let at = start; at < text.length; at = text.indexOf('\n', at) + 1 || text.length) ++more;
+  return { lines, more };
 }
 
 function cell(tag, text, className) {
@@ -222,9 +233,8 @@ function showResult(stdout, status) {
     box.appendChild(cell('p', status === 0 ? 'No output.' : 'No result: see the messages.', 'none'));
     return;
   }
-  const lines = splitLines(decodeText(stdout));
-  const rows = lines.slice(1, 1 + SHOWN_RESULT_ROWS);
-  box.appendChild(tableElement(lines[0], rows, lines.length - 1 - rows.length));
+  const { lines, more } = firstLines(stdout, 1 + SHOWN_RESULT_ROWS);
+  box.appendChild(tableElement(lines[0], lines.slice(1), more));
 }
 
 function showTree(bytes, calls) {
