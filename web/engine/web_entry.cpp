@@ -10,15 +10,20 @@
 //   relalg_web_sql(dialect)    relalg-sql --dialect DIALECT input.txt ("sqlite", "duckdb",
 //                              "postgres"): the script in script.sql, standard error in
 //                              sql-stderr.txt. Returns the exit status.
-//   relalg_web_keywords()      the operator keywords, a line feed, the condition keywords and the
-//                              truth words, each list separated by spaces: what the page's editor
+//   relalg_web_keywords()      three lines: the operator keywords, the condition keywords and the
+//                              truth words, separated by spaces: what the page's editor
 //                              highlights.
 //
-// One call at a time, on the module's one thread. The files are written over by every call.
+// One call at a time, on the module's one thread. The files are written over by every call:
+// from their start, cut where the new content ends, so that a file the page made large
+// beforehand takes the output without growing (the in-memory file system grows a large file by
+// an eighth at a time, copying it whole each time).
 #include <fstream>
 #include <new>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "call_recorder.h"
 #include "condition/condition_keywords.h"
@@ -45,8 +50,10 @@ int runWithFiles(const char* stdoutPath, const char* stderrPath, const char* err
                  Program program) {
   std::ostringstream diagnostics;
   int status = kExitFileError;
+  // Standard output's file is written over from its start and cut where the output ends, as
+  // the output file is, so that room the page made for it beforehand is used without growing.
   platform::File console = platform::kNoFile;
-  if (int error = platform::openForWriting(stdoutPath, platform::WriteMode::kEmpty, console);
+  if (int error = platform::openForWriting(stdoutPath, platform::WriteMode::kKeepContent, console);
       error != 0) {
     diagnostics << errorPrefix << "cannot write standard output: " << platform::errorText(error)
                 << '\n';
@@ -57,10 +64,17 @@ int runWithFiles(const char* stdoutPath, const char* stderrPath, const char* err
       diagnostics << errorPrefix << "out of memory\n";
       status = kExitQueryError;
     }
+    platform::endAtPosition(console);
     platform::closeFile(console);
   }
   writeFile(stderrPath, diagnostics.str());
   return status;
+}
+
+std::string spaced(const std::vector<std::string_view>& words) {
+  std::string text;
+  for (std::string_view word : words) text += (text.empty() ? "" : " ") + std::string(word);
+  return text;
 }
 
 }  // namespace
@@ -93,17 +107,13 @@ int relalg_web_sql(const char* dialect) {
 
 const char* relalg_web_keywords() {
   static const std::string keywords = [] {
-    std::string text;
-    for (const OperatorInfo& info : operatorTable()) {
-      if (!text.empty()) text += ' ';
-      text += info.keyword;
-    }
-    text += '\n';
+    std::vector<std::string_view> operators;
+    for (const OperatorInfo& info : operatorTable()) operators.push_back(info.keyword);
+    std::vector<std::string_view> conditions;
     for (int k = static_cast<int>(ConditionKeyword::kEQ);
          k <= static_cast<int>(ConditionKeyword::kNOT); ++k)
-      text += std::string(keywordText(static_cast<ConditionKeyword>(k))) + ' ';
-    text += std::string(kTrue) + ' ' + std::string(kFalse);
-    return text;
+      conditions.push_back(keywordText(static_cast<ConditionKeyword>(k)));
+    return spaced(operators) + "\n" + spaced(conditions) + "\n" + spaced({kTrue, kFalse}) + "\n";
   }();
   return keywords.c_str();
 }

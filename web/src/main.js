@@ -31,6 +31,10 @@ worker.onmessage = (event) => {
     engineReady(message.keywords);
   } else if (message.type === 'failed') {
     showFailure(`The engine could not be loaded: ${message.message}`);
+  } else if (message.type === 'stopped') {
+    waiting.delete(message.id);
+    document.body.dataset.state = 'stopped';
+    showFailure(`The engine stopped (${message.message}); reload the page to run again.`);
   } else {
     waiting.get(message.id)(message);
     waiting.delete(message.id);
@@ -326,6 +330,12 @@ function loadFragment() {
 
 window.addEventListener('hashchange', () => loadFragment());
 
+// An input from elsewhere than the link: the link's fragment goes, so that reloading the page
+// does not bring back the input it held.
+function leaveFragment() {
+  if (location.hash) history.replaceState(null, '', location.pathname + location.search);
+}
+
 async function loadExample(name) {
   const response = await fetch(`examples/${encodeURIComponent(name)}`);
   if (!response.ok) return;
@@ -347,7 +357,10 @@ async function listExamples() {
 }
 
 $('examples').addEventListener('change', (event) => {
-  if (event.target.value) loadExample(event.target.value);
+  if (event.target.value) {
+    leaveFragment();
+    loadExample(event.target.value);
+  }
   event.target.value = '';
 });
 
@@ -357,6 +370,7 @@ $('file').addEventListener('change', async (event) => {
   if (!file) return;
   setInput(new Uint8Array(await file.arrayBuffer()));
   event.target.value = '';
+  leaveFragment();
   run();
 });
 

@@ -5,7 +5,8 @@
 //
 // Requests: {type: "run", id, input: Uint8Array} and {type: "sql", id, input, dialect}.
 // Answers: {type: "ready", keywords} once, {type: "failed", message} when the module cannot load,
-// and for each request {type: "ran" | "sql", id, status, ...files as Uint8Array, ms}.
+// and for each request {type: "ran" | "sql", id, status, ...files as Uint8Array, ms}, or
+// {type: "stopped", id, message} once the module has trapped.
 /* global createRelalgModule */
 importScripts('relalg-web.js');
 
@@ -17,12 +18,9 @@ const loading = createRelalgModule().then((module) => {
 
 loading.then(
   (module) => {
-    const [operators, rest] = module.UTF8ToString(module._relalg_web_keywords()).split('\n');
-    const words = rest.split(' ');
-    postMessage({
-      type: 'ready',
-      keywords: { operators: operators.split(' '), conditions: words.slice(0, -2), truths: words.slice(-2) },
-    });
+    const [operators, conditions, truths] = module.UTF8ToString(module._relalg_web_keywords())
+      .split('\n').map((line) => line.split(' '));
+    postMessage({ type: 'ready', keywords: { operators, conditions, truths } });
   },
   (error) => postMessage({ type: 'failed', message: String(error) }),
 );
@@ -45,9 +43,17 @@ function forget(module, names) {
   }
 }
 
+// The in-memory file system grows a file past 1 MB by an eighth at a time, copying it whole each
+// time; the programs write their files over from the start and cut them where they end, so room
+// made beforehand saves those copies. The output file holds the input and the result.
+function makeRoom(module, name, bytes) {
+  module.FS.writeFile(name, new Uint8Array(bytes));
+}
+
 function run(module, request) {
-  forget(module, ['output.txt']);
   module.FS.writeFile('input.txt', request.input);
+  makeRoom(module, 'output.txt', 2 * request.input.length + 4096);
+  makeRoom(module, 'stdout.txt', request.input.length + 4096);
   const start = performance.now();
   const status = module._relalg_web_run();
   const ms = performance.now() - start;
@@ -68,6 +74,7 @@ function run(module, request) {
 
 function sql(module, request) {
   module.FS.writeFile('input.txt', request.input);
+  makeRoom(module, 'script.sql', request.input.length + 65536);
   const start = performance.now();
   const status = module.ccall('relalg_web_sql', 'number', ['string'], [request.dialect]);
   const ms = performance.now() - start;
@@ -83,10 +90,25 @@ function sql(module, request) {
   return answer;
 }
 
+// A request the module cannot finish (it trapped: the module is then in no state to go on)
+// is answered with {type: "stopped", id, message}.
+let stopped = null;
+
 onmessage = async (event) => {
   const module = await loading;
   const request = event.data;
-  const answer = request.type === 'sql' ? sql(module, request) : run(module, request);
+  if (stopped !== null) {
+    postMessage({ type: 'stopped', id: request.id, message: stopped });
+    return;
+  }
+  let answer;
+  try {
+    answer = request.type === 'sql' ? sql(module, request) : run(module, request);
+  } catch (error) {
+    stopped = String(error);
+    postMessage({ type: 'stopped', id: request.id, message: stopped });
+    return;
+  }
   const buffers = Object.values(answer).filter((v) => v instanceof Uint8Array).map((v) => v.buffer);
   postMessage(answer, buffers);
 };

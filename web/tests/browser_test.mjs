@@ -13,7 +13,7 @@
 // - a click on a node of the tree of calls shows its table's first rows;
 // - the places messages point at are marked in the editor;
 // - an input edited in the editor runs with Ctrl+Enter, and the share link holds it;
-// - a file opened with "Open…".
+// - an example chosen from the list, and a file opened with "Open…".
 import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -323,17 +323,24 @@ test('an edited input runs with Ctrl+Enter and its share link opens the same inp
   await page.close();
 });
 
-test('a file opened from the disk runs as it is', async () => {
+test('an example chosen from the list and a file opened from the disk run as they are', async () => {
   const page = await newPage();
-  await page.goto(`${server.url}index.html`);
-  await waitForRun(page, 0);  // the quick start
+  await openWithInput(page, server.url, Buffer.from('R\n\nR(a int)\n1\n'));
+  const listed = await page.$$eval('#examples option', (options) => options.map((o) => o.value).filter(Boolean));
+  assert.deepEqual([...listed].sort(), examples);
+  let before = await page.evaluate(() => Number(document.body.dataset.runs));
+  await page.select('#examples', 'union-minus.txt');
+  await waitForRun(page, before);
+  assert.equal(consoleDiffers(await readConsole(page), native(readFileSync(join(repository, 'examples/union-minus.txt')))), null);
+  assert.equal(await page.evaluate(() => location.hash), '', 'the link\'s input is left behind');
+
   const path = join(work, 'opened.txt');
   const bytes = Buffer.from('minus(a,b)\r\n\r\na(x text)\r\n1\r\n2\r\n\r\nb(x text)\r\n2\r\n');
   writeFileSync(path, bytes);
   const chooser = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
-  const runs = await page.evaluate(() => Number(document.body.dataset.runs));
+  before = await page.evaluate(() => Number(document.body.dataset.runs));
   await chooser[0].accept([path]);
-  await waitForRun(page, runs);
+  await waitForRun(page, before);
   assert.equal(consoleDiffers(await readConsole(page), native(bytes)), null);
   await page.close();
 });
