@@ -14,7 +14,7 @@ import {
   queryBytes,
 } from './bytes.js';
 
-const SHOWN_RESULT_ROWS = 1000;
+const SHOWN_RESULT_ROWS = 500;
 const $ = (id) => document.getElementById(id);
 
 // --- The engine ------------------------------------------------------------------------------

@@ -47,11 +47,16 @@ function forget(module, names) {
 // time; the programs write their files over from the start and cut them where they end, so room
 // made beforehand saves those copies. The output file holds the input and the result.
 function makeRoom(module, name, bytes) {
-  module.FS.writeFile(name, new Uint8Array(bytes));
+  module.FS.writeFile(name, new Uint8Array(bytes), { canOwn: true });
+}
+
+// The file system keeps the request's own copy of the input instead of copying it again.
+function writeInput(module, request) {
+  module.FS.writeFile('input.txt', request.input, { canOwn: true });
 }
 
 function run(module, request) {
-  module.FS.writeFile('input.txt', request.input);
+  writeInput(module, request);
   makeRoom(module, 'output.txt', 2 * request.input.length + 4096);
   makeRoom(module, 'stdout.txt', request.input.length + 4096);
   const start = performance.now();
@@ -73,7 +78,7 @@ function run(module, request) {
 }
 
 function sql(module, request) {
-  module.FS.writeFile('input.txt', request.input);
+  writeInput(module, request);
   makeRoom(module, 'script.sql', request.input.length + 65536);
   const start = performance.now();
   const status = module.ccall('relalg_web_sql', 'number', ['string'], [request.dialect]);
