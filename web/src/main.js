@@ -86,7 +86,6 @@ function currentInput() {
 // --- Running --------------------------------------------------------------------------------
 
 let runsStarted = 0;
-let runsShown = 0;
 let shown = null;  // {input, answer}: the run on display
 
 async function run() {
@@ -104,8 +103,7 @@ async function run() {
   showRun(bytes, answer, answered);
   // From the request to the result on display, the drawing of the tree and the table included.
   document.body.dataset.pageMs = (performance.now() - start).toFixed(1);
-  runsShown = number;
-  document.body.dataset.runs = String(runsShown);
+  document.body.dataset.runs = String(number);
   document.body.dataset.state = 'done';
 }
 
