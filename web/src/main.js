@@ -149,7 +149,10 @@ function showDiagnostics(bytes, stderr) {
   for (const entry of list) {
     const block = document.createElement('div');
     block.className = `diagnostic ${entry.kind}`;
-    block.textContent = entry.lines.join('\n');
+    // The message wraps; the query and its caret keep their lines, so that the caret stays under
+    // its byte.
+    block.appendChild(cell('span', entry.lines[0], 'message'));
+    if (entry.lines.length > 1) block.appendChild(document.createTextNode(`\n${entry.lines.slice(1).join('\n')}`));
     if (entry.position !== null) {
       const offset = entry.position < query.offsets.length
         ? query.offsets[entry.position]

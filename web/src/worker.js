@@ -10,9 +10,15 @@
 /* global createRelalgModule */
 importScripts('relalg-web.js');
 
+// The browser compiles each function of the module when it is first called: a small run before
+// the page's first one compiles the common ones, so that the first run the page asks for is not
+// slowed by it.
+const WARM_UP = 'project(union(select(t,AND(EQ(a,b),NOT(LT(a,b)))),minus(t,t)),a)\n\nt(a text,b text)\n1,1\n2,3\n';
+
 const loading = createRelalgModule().then((module) => {
   module.FS.mkdir('/run');
   module.FS.chdir('/run');
+  run(module, { input: new TextEncoder().encode(WARM_UP) });
   return module;
 });
 
