@@ -6,7 +6,9 @@
 // third-party-licenses.txt for the libraries bundled into app.js. Nothing in it is fetched from
 // elsewhere.
 import { build } from 'esbuild';
-import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import {
+  copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync,
+} from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -58,15 +60,19 @@ for (const name of [...packages].sort()) {
 }
 writeFileSync(join(site, 'third-party-licenses.txt'), notices.join('\n' + '-'.repeat(72) + '\n\n'));
 
+// What the site weighs in all.
 let total = 0;
-const sizes = [];
-for (const name of readdirSync(site, { recursive: true })) {
-  try {
-    const size = readFileSync(join(site, name)).length;
-    total += size;
-    sizes.push(`${name} ${size}`);
-  } catch {
-    // a folder
+let files = 0;
+const weigh = (folder) => {
+  for (const entry of readdirSync(folder, { withFileTypes: true })) {
+    const path = join(folder, entry.name);
+    if (entry.isDirectory()) {
+      weigh(path);
+    } else {
+      total += statSync(path).size;
+      files += 1;
+    }
   }
-}
-console.log(`site: ${site}, ${sizes.length} files, ${total} bytes`);
+};
+weigh(site);
+console.log(`site: ${site}, ${files} files, ${total} bytes`);

@@ -1,7 +1,9 @@
 // Pictures of the page for its documentation and reviews:
 //
-//   node web/tests/screenshots.mjs [--site build-web/site] [--out build-web/screenshots]
+//   node web/tests/screenshots.mjs [--site build-web/site | --url URL] [--out build-web/screenshots]
 //
+// With --url, the page is taken from that server (such as `python3 -m http.server -d
+// build-web/site`) instead of one of the script's own.
 // run.png (the quick start's result), error.png (a misspelt operator: the message with its caret
 // and the place marked in the editor), tree.png (the tree of calls of a nested query with a call
 // chosen), sql.png (the SQL tab).
@@ -14,12 +16,15 @@ const { values: options } = parseArgs({
   options: {
     site: { type: 'string', default: 'build-web/site' },
     out: { type: 'string', default: 'build-web/screenshots' },
+    url: { type: 'string' },
   },
 });
 const repository = resolve(new URL('../..', import.meta.url).pathname);
 const out = resolve(options.out);
 mkdirSync(out, { recursive: true });
-const server = await serve(resolve(options.site));
+const server = options.url
+  ? { url: options.url.endsWith('/') ? options.url : `${options.url}/`, close: () => {} }
+  : await serve(resolve(options.site));
 const browser = await launch();
 const page = await browser.newPage();
 try {
