@@ -4,7 +4,8 @@
 //
 // With --url, the page is taken from that server (such as `python3 -m http.server -d
 // build-web/site`) instead of one of the script's own.
-// run.png (the quick start's result), error.png (a misspelt operator: the message with its caret
+// run.png, quick-start-tree.png and quick-start-sql.png (the quick start's result, its tree of
+// calls with a call chosen, its SQL script), error.png (a misspelt operator: the message with its caret
 // and the place marked in the editor), tree.png (the tree of calls of a nested query with a call
 // chosen), sql.png (the SQL tab).
 import { mkdirSync, readFileSync } from 'node:fs';
@@ -30,6 +31,13 @@ const page = await browser.newPage();
 try {
   await openWithInput(page, server.url, readFileSync(join(repository, 'examples/quick-start.txt')));
   await page.screenshot({ path: join(out, 'run.png') });
+  await page.click('[data-tab=tree]');
+  await page.click('#tree g.call[data-result=tabl_1]');
+  await page.screenshot({ path: join(out, 'quick-start-tree.png') });
+  await page.click('[data-tab=sql]');
+  await page.waitForFunction(() => document.body.dataset.sql === 'sqlite');
+  await page.screenshot({ path: join(out, 'quick-start-sql.png') });
+  await page.click('[data-tab=result]');
 
   await openWithInput(page, server.url, Buffer.from(
     'project(selct(emp,true),name)\n\nemp(id int,name text,dept text)\n1,ann,sales\n2,bob,it\n'));
