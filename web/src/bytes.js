@@ -39,7 +39,7 @@ function isUnreserved(byte) {
   );
 }
 
-// Every byte but A-Z a-z 0-9 - . _ ~ as %XX: for UTF-8 text the same as encodeURIComponent.
+// Every byte but A-Z a-z 0-9 - . _ ~ as %XX.
 export function percentEncode(bytes) {
   const parts = [];
   for (const byte of bytes) {
