@@ -246,6 +246,7 @@ test('a click on a call in the tree shows the first rows of its table and marks 
   let rows = 'n(v int)\n';
   for (let i = 1; i <= 30; ++i) rows += `${i}\n`;
   await openWithInput(page, server.url, Buffer.from(`select(n,true)\n\n${rows}`));
+  await page.click('[data-tab=tree]');
   await page.click('#tree g.call[data-result=tabl_1]');
   const many = await shownRows();
   assert.equal(many.rows.length, 21);

@@ -80,17 +80,25 @@ export async function waitForRun(page, runsBefore, timeout = 60000) {
   );
 }
 
-// Opens the page at `url` with the input in its fragment and waits for the run.
+// Loads the page afresh with the input in its fragment and waits for the run. (Going from the
+// page to itself with another fragment would not load it again, and the run would start after
+// the wait began.)
 export async function openWithInput(page, siteUrl, bytes) {
+  await page.goto('about:blank');
   await page.goto(`${siteUrl}index.html#input=${percentEncode(bytes)}`);
   await waitForRun(page, 0);
   return readConsole(page);
 }
 
-// Runs another input on an open page by changing its fragment.
+// Runs another input on an open page by changing its fragment. The same fragment again is no
+// change, so the fragment is emptied first then.
 export async function runByFragment(page, bytes) {
+  const fragment = `input=${percentEncode(bytes)}`;
   const before = await page.evaluate(() => Number(document.body.dataset.runs));
-  await page.evaluate((fragment) => { location.hash = fragment; }, `input=${percentEncode(bytes)}`);
+  await page.evaluate((wanted) => {
+    if (location.hash === `#${wanted}`) location.hash = '';
+    location.hash = wanted;
+  }, fragment);
   await waitForRun(page, before);
   return readConsole(page);
 }
