@@ -46,17 +46,16 @@ CallRecorder::CallRecorder() {
 
 void CallRecorder::before(TableCatalog& catalog, const OperatorCall& call) {
   Call& recorded = calls_.emplace_back();
-  recorded.keyword = call.keyword;
+  recorded.keyword = call.keyword();
   recorded.arguments = call.arguments;
   recorded.keywordPosition = call.keywordPosition;
   recorded.closePosition = call.closePosition;
-  if (const OperatorInfo* info = findOperator(call.keyword)) {
-    recorded.sign = info->traceSign;
-    for (std::string& name : sourceTableNames(*info, call.arguments)) {
-      Table* table = catalog.findLatestTable(name);
-      recorded.sources.push_back(
-          {std::move(name), table ? std::optional(table->rows.size()) : std::nullopt});
-    }
+  recorded.sign = call.info.traceSign;
+  for (TextRange source : call.reading.sources) {
+    std::string name(source.in(call.arguments));
+    Table* table = catalog.findLatestTable(name);
+    recorded.sources.push_back(
+        {std::move(name), table ? std::optional(table->rows.size()) : std::nullopt});
   }
   start_ = std::chrono::steady_clock::now();
 }
