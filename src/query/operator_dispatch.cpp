@@ -19,7 +19,7 @@ std::string runCall(CallContext& context, std::string_view keyword, std::string 
 }  // namespace
 
 std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments) {
-  CallContext context{catalog, {}, false};
+  CallContext context{catalog, false};
   return runCall(context, keyword, std::move(arguments));
 }
 
@@ -31,9 +31,7 @@ std::string runQuery(TableCatalog& catalog, std::string_view query, AfterQuery a
       query,
       [&](std::string_view keyword, std::string arguments) {
         std::size_t index = next++;
-        CallContext context{
-            catalog, [&plan, index](const Table& table) { return plan.readAfter(table, index); },
-            plan.resultOnlyShown(index)};
+        CallContext context{catalog, plan.resultOnlyShown(index)};
         std::string result = runCall(context, keyword, std::move(arguments));
         // A list costs as much memory as its table's lines, and the table makes it again from
         // them if it must: once nothing reads the table, a large list is only memory.

@@ -14,14 +14,14 @@ namespace relalg {
 // follow), or only the output's look-up of the query's result (a run that shows it and ends).
 enum class AfterQuery { kTablesReadAgain, kResultOnly };
 
-// Runs one call of the operator `keyword` as if every table were read again after it.
+// Runs one call of the operator `keyword` as if its result were read again after it.
 std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments);
 
 // Evaluates the query (see query_evaluator.h) over the catalog's tables and returns the text it
 // leaves, normally the result table's name. The query is planned first (see query_plan.h): each
-// call learns which tables anything after it reads, and once a call has read an input table for
-// the last time, the table's sorted list, when large, is given back. `watch`, when given, hears
-// of every call (see query_watch.h).
+// call learns whether only the output reads its result, and once a call has read an input table
+// for the last time, the table's sorted list, when large, is given back. `watch`, when given,
+// hears of every call (see query_watch.h).
 std::string runQuery(TableCatalog& catalog, std::string_view query,
                      AfterQuery after = AfterQuery::kTablesReadAgain,
                      const QueryWatch* watch = nullptr);

@@ -66,9 +66,8 @@ std::size_t keepEntries(ForEachEntry&& forEachEntry, Cursor b, Membership keep, 
 }
 
 // Copies the line of every row of `a` that `keep` keeps, in order, to `out`, sets `count` to
-// their number and returns the end of what it wrote. A kept line may move down within the lines
-// being read: `out` may be where a's lines lie. Every row of B before where `b` starts must sort
-// before every row of `a`.
+// their number and returns the end of what it wrote. `out` lies apart from a's lines. Every row
+// of B before where `b` starts must sort before every row of `a`.
 template <typename Cursor>
 char* copyKeptLines(LineCursor a, Cursor b, Membership keep, char* out, std::size_t& count) {
   // Counted here, not in `count`: another thread's count may share its cache line.
@@ -78,7 +77,7 @@ char* copyKeptLines(LineCursor a, Cursor b, Membership keep, char* out, std::siz
     const RowEntry& entry = a.entry();
     b.fetchAhead();
     if (advanceTo(b, entry) != keepHeld) continue;
-    std::memmove(out, entry.row, a.lineSize());
+    std::memcpy(out, entry.row, a.lineSize());
     out += a.lineSize();
     ++kept;
   }

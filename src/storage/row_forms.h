@@ -54,7 +54,6 @@ class RowSetForms {
   bool visitLinesByFirstByte(const std::function<void(std::size_t, LineBlock)>& visit) const {
     return set_.visitLinesByFirstByte(visit);
   }
-  LargeBuffer takeFreshText(const GatheredRows& gathered) { return set_.takeFreshText(gathered); }
   std::size_t estimatedTextBytes() { return set_.estimatedTextBytes(); }
 
  private:

@@ -417,21 +417,12 @@ RowSet::GatheredRows RowSet::sortLinesByFirstByte() {
 }
 
 RowSet::GatheredRows RowSet::gatherLinesInOrder() {
-  bool hadOwnText = ownText_ != nullptr;
   GatheredRows gathered = sortLinesByFirstByte();
   if (!gathered.byFirstByte) {
     ordered(RowTexts::kGatherInOrder);
     gathered = releaseListKeepingLines();
   }
-  gathered.fresh = !hadOwnText && ownText_ != nullptr && !gathered.lines.empty();
   return gathered;
-}
-
-LargeBuffer RowSet::takeFreshText(const GatheredRows& gathered) {
-  if (!gathered.fresh || viewers_.any()) return LargeBuffer();
-  LargeBuffer text = std::move(ownText_);
-  replaceRows(SortedList{});
-  return text;
 }
 
 void RowSet::releaseList() {

@@ -150,9 +150,6 @@ class RowSet {
     // When byFirstByte, the blocks lie one after the other, and this is the row `rows` / 2 rows
     // after the first.
     Row middle = nullptr;
-    // The texts were copied by this very call (gatherLinesInOrder): nothing but the set points
-    // into them yet.
-    bool fresh = false;
   };
   // Gives the list back when canReleaseList() and the texts were gathered, and returns their
   // lines; returns no lines, and keeps the list, for any other set.
@@ -172,11 +169,6 @@ class RowSet {
   // set as it is. Returns false, calling nothing, for any other set or when the rows cannot be
   // sorted that way.
   bool visitLinesByFirstByte(const std::function<void(std::size_t, LineBlock)>& visit) const;
-  // Hands over the text buffer that gatherLinesInOrder just made (`gathered.fresh`) and leaves the
-  // set empty: for a caller that reads the set for the last time (nothing after it reads the
-  // set, which the caller must know) and keeps what it needs of the texts where they are. Returns
-  // no buffer, and changes nothing, when the texts are not fresh or something views the set.
-  LargeBuffer takeFreshText(const GatheredRows& gathered);
 
   bool isView() const { return std::holds_alternative<RowView>(form_); }
   RowSlice whole() const;

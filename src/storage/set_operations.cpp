@@ -93,18 +93,15 @@ RowEntry* mergeInTwo(CursorA aFirst, CursorA aSecond, std::size_t aHalf, const R
 
 }  // namespace
 
-void filterRows(RowSet& aSet, RowSet& bSet, Membership keep, bool mayTakeA, RowSet& resultSet) {
+void filterRows(RowSet& aSet, RowSet& bSet, Membership keep, RowSet& resultSet) {
   RowSetForms a(aSet), bRows(bSet), result(resultSet);
   // Both sides in row order: one merge pass keeps the rows of A that B lacks.
   //
   // An input table A gathers its texts in row order without keeping a list (a large one sorts
   // them by first byte, see first_byte_sort.h): the walk reads A straight from its gathered lines
   // and copies the lines it keeps, in order, into the result's own blocks of lines, which later
-  // passes read in order and which are written out a block at a time. A makes its list again,
-  // without a sort, if it is listed later. When nothing reads A after this call and its texts
-  // were gathered just now, so that nothing else points into them, the kept lines move down
-  // within A's own lines instead and the result takes A's buffer over: the result then costs no
-  // fresh memory at all.
+  // passes read in order and which are written out a block at a time. A keeps every row where
+  // it gathered it, and makes its list again, without a sort, if it is listed later.
   //
   // When A was sorted by first byte and B is a large input table too, B is sorted the same way a
   // few regions at a time, each region walked against A's as soon as it is sorted: all texts are
@@ -120,15 +117,10 @@ void filterRows(RowSet& aSet, RowSet& bSet, Membership keep, bool mayTakeA, RowS
   const std::vector<LineBlock>& aLines = gathered.lines;
   if (!aLines.empty()) {
     // Where the kept lines go: each at the same place in `text` as in A's lines, which start at
-    // `aText`. When A's texts may hold the result, they move down within them.
+    // `aText`. The room holds all of A's lines and is touched only as far as lines are kept (see
+    // large_allocator.h).
     const char* aText = aLines.front().first;
-    LargeBuffer text;
-    if (mayTakeA) text = a.takeFreshText(gathered);
-    if (text == nullptr) {
-      // Room for all of A's lines, touched only as far as lines are kept (see
-      // large_allocator.h).
-      text.reset(static_cast<char*>(allocateLarge(aLines.back().second - aText)));
-    }
+    LargeBuffer text(static_cast<char*>(allocateLarge(aLines.back().second - aText)));
     auto roomFor = [&](const LineBlock& lines) { return text.get() + (lines.first - aText); };
     std::vector<LineBlock> kept;
     std::size_t count = 0;
@@ -157,8 +149,6 @@ void filterRows(RowSet& aSet, RowSet& bSet, Membership keep, bool mayTakeA, RowS
       count += secondCount;
       kept = {LineBlock(roomFor(aLines[0]), firstEnd), LineBlock(roomFor(aLines[1]), secondEnd)};
     } else {
-      // In A's own buffer, too, every line is written at or below where it was read: the second
-      // block lies after the first.
       char* end = copyKeptLines(LineCursor(aLines), ListCursor(b), keep, text.get(), count);
       kept = {LineBlock(text.get(), end)};
     }
