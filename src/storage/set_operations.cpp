@@ -74,7 +74,7 @@ std::size_t keepListed(const RowSetForms& a, BFrom&& bFrom, Membership keep, Row
 // is aMiddle), with b on two threads: aSecond, with the rows of b from the first one not below
 // aMiddle, goes into the list's far part and is moved down behind the first part's entries.
 // Returns the end of the merged entries.
-template <typename CursorA, typename CursorB>
+template <RowCursor CursorA, SplittableRowCursor CursorB>
 RowEntry* mergeInTwo(CursorA aFirst, CursorA aSecond, std::size_t aHalf, const RowEntry& aMiddle,
                      const CursorB& b, RowEntry* out) {
   std::size_t bHalf = 0;
@@ -128,7 +128,7 @@ void filterRows(RowSet& aSet, RowSet& bSet, Membership keep, RowSet& resultSet) 
       result.assignOwnLines(std::move(text), std::move(kept), count);
       return;
     }
-    const RowVector& b = bRows.ordered();
+    const RowVector& b = bRows.listRows();
     // Gathered on two threads, A holds the second half of its rows in its second block: each
     // block is walked on a thread of its own, into its own part of the room.
     if (gathered.halves && twoThreadsFor(gathered.rows, tuning().twoThreadRows)) {
@@ -161,9 +161,9 @@ void filterRows(RowSet& aSet, RowSet& bSet, Membership keep, RowSet& resultSet) 
   // A's list.
   ListedRows bListed = bRows.isOrdered() ? bRows.listed() : ListedRows{nullptr, 0, nullptr};
   bool bFromLines = bListed.lines != nullptr && bListed.merge == nullptr;
-  const RowVector* bList = bFromLines ? nullptr : &bRows.ordered();
-  if (!a.isOrdered()) a.ordered(RowTexts::kGatherInOrder);
-  RowBits kept((a.listed().size + 63) / 64, 0);
+  const RowVector* bList = bFromLines ? nullptr : &bRows.listRows();
+  if (!a.isOrdered()) a.listRows(RowTexts::kGatherInOrder);
+  RowBits kept(bitWords(a.listed().size), 0);
   std::size_t count = 0;
   if (bFromLines) {
     count = keepListed(
@@ -196,7 +196,7 @@ void mergeRows(RowSet& firstSet, RowSet& secondSet, bool onlyShown, RowSet& resu
     // side is listed, its texts gathered.
     for (RowSetForms* side : {&first, &second}) {
       if (first.same(second) || !side->sortLinesByFirstByte().byFirstByte)
-        side->ordered(RowTexts::kGatherInOrder);
+        side->listRows(RowTexts::kGatherInOrder);
     }
     result.assignMerge(firstSet, secondSet);
     return;
@@ -222,7 +222,7 @@ void mergeRows(RowSet& firstSet, RowSet& secondSet, bool onlyShown, RowSet& resu
     gathered.halves = true;
   } else {
     {
-      const RowVector& a = first.ordered(RowTexts::kGatherInOrder);
+      const RowVector& a = first.listRows(RowTexts::kGatherInOrder);
       aSize = a.size();
       if (aSize > 0) aMiddle = a[aSize / 2];
     }
@@ -230,7 +230,7 @@ void mergeRows(RowSet& firstSet, RowSet& secondSet, bool onlyShown, RowSet& resu
     // or from its list, which it then keeps: never from a list it no longer holds.
     if (!first.same(second) && aSize >= tuning().twoThreadRows)
       gathered = first.releaseListKeepingLines();
-    if (gathered.lines.empty()) aList = &first.ordered();
+    if (gathered.lines.empty()) aList = &first.listRows();
   }
   std::size_t aHalf = aSize / 2;
   std::vector<LineBlock>& aLines = gathered.lines;
@@ -265,7 +265,7 @@ void mergeRows(RowSet& firstSet, RowSet& secondSet, bool onlyShown, RowSet& resu
         LineCursor({LineBlock(secondLines.lines.front().first, secondLines.lines.back().second)}),
         secondLines.rows);
   } else {
-    const RowVector& list = second.ordered(RowTexts::kGatherInOrder);
+    const RowVector& list = second.listRows(RowTexts::kGatherInOrder);
     mergeWith(ListCursor(list), list.size());
   }
   merged.resize(static_cast<std::size_t>(end - merged.data()));

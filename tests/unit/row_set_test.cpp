@@ -33,7 +33,7 @@ void forEachInOrder(RowSet& rows, Visit&& visit) {
 // The listed rows of a set, as texts.
 std::vector<std::string> listed(RowSet& rows) {
   std::vector<std::string> texts;
-  for (const RowEntry& entry : rows.sortedList()) texts.emplace_back(rowText(entry.row));
+  for (const RowEntry& entry : rows.listRows()) texts.emplace_back(rowText(entry.row));
   return texts;
 }
 
@@ -47,9 +47,9 @@ std::vector<std::string> sortedUnique(std::vector<std::string> texts) {
 // rows are `texts`; `kept` gets those texts.
 RowBits keepEvery(const std::vector<std::string>& texts, std::size_t first, std::size_t step,
                   std::vector<std::string>& kept) {
-  RowBits bits((texts.size() + 63) / 64, 0);
+  RowBits bits(bitWords(texts.size()), 0);
   for (std::size_t i = first; i < texts.size(); i += step) {
-    bits[i / 64] |= std::uint64_t{1} << (i % 64);
+    setBit(bits.data(), i);
     kept.push_back(texts[i]);
   }
   return bits;
@@ -134,7 +134,7 @@ TEST_P(RowSetInsertTest, ListsEveryRowOnceInRowOrder) {
   RowSet rows;
   for (const std::string& text : GetParam().inserted) rows.insert(arena.storeRow(text));
   EXPECT_EQ(listed(rows), GetParam().listed);
-  EXPECT_EQ(rows.size(), GetParam().listed.size());
+  EXPECT_EQ(rows.countRows(), GetParam().listed.size());
   EXPECT_EQ(rows.empty(), GetParam().listed.empty());
   // Listing again gives the same.
   EXPECT_EQ(listed(rows), GetParam().listed);
@@ -243,7 +243,7 @@ TEST(RowSetTest, ViewsListTheRowsTheirBitsKeep) {
   RowSet view;
   RowSetForms(view).assignView(rows, bits, kept.size());
   EXPECT_FALSE(RowSetForms(rows).canReleaseList());
-  EXPECT_EQ(view.size(), kept.size());
+  EXPECT_EQ(view.countRows(), kept.size());
   EXPECT_EQ(view.sizeBound(), kept.size());
   std::vector<std::string> visited;
   forEachInOrder(view, [&](std::string_view text) { visited.emplace_back(text); });
@@ -284,12 +284,12 @@ TEST(RowSetTest, MergesListEveryRowOfBothSetsOnce) {
   EXPECT_FALSE(RowSetForms(first).canReleaseList());
   EXPECT_FALSE(RowSetForms(second).canReleaseList());
   EXPECT_TRUE(merge.isOrdered());
-  EXPECT_EQ(merge.size(), expected.size());
+  EXPECT_EQ(merge.countRows(), expected.size());
   EXPECT_EQ(merge.sizeBound(), expected.size());
   std::size_t textBytes = 0;
   for (const std::string& text : expected) textBytes += text.size() + 1;
-  EXPECT_NEAR(static_cast<double>(RowSetForms(merge).estimatedTextBytes()),
-              static_cast<double>(textBytes), textBytes * 0.2);
+  EXPECT_NEAR(static_cast<double>(merge.estimatedTextBytes()), static_cast<double>(textBytes),
+              textBytes * 0.2);
   std::vector<std::string> visited;
   forEachInOrder(merge, [&](std::string_view text) { visited.emplace_back(text); });
   EXPECT_EQ(visited, expected);
@@ -426,12 +426,12 @@ TEST(RowSetTest, ViewersKeepTheListAndTheTextsUntilTheyAreGone) {
   RowSet rows;
   fill(rows);
   rows.makeOrdered();
-  RowBits all((rows.size() + 63) / 64, ~std::uint64_t{0});
+  RowBits all(bitWords(rows.countRows()), ~std::uint64_t{0});
   {
     auto first = std::make_unique<RowSet>();
-    RowSetForms(*first).assignView(rows, all, rows.size());
+    RowSetForms(*first).assignView(rows, all, rows.countRows());
     RowSet second;
-    RowSetForms(second).assignView(*first, all, rows.size());
+    RowSetForms(second).assignView(*first, all, rows.countRows());
     first.reset();  // the view in between goes; the second still reads `rows`'s list
     EXPECT_FALSE(RowSetForms(rows).canReleaseList());
     EXPECT_EQ(listed(second).size(), 300u);
@@ -446,9 +446,9 @@ TEST(RowSetTest, ViewersKeepTheListAndTheTextsUntilTheyAreGone) {
     keepRowsWhere(
         input, 1, [](std::string_view text, auto, auto) { return text < "2"; }, kept);
     EXPECT_FALSE(RowSetForms(input).sortLinesByFirstByte().byFirstByte);
-    EXPECT_EQ(kept.size(), 112u);
+    EXPECT_EQ(kept.countRows(), 112u);
   }
   EXPECT_TRUE(RowSetForms(input).sortLinesByFirstByte().byFirstByte);
-  EXPECT_EQ(input.size(), 300u);
+  EXPECT_EQ(input.countRows(), 300u);
   setTuning(Tuning{});
 }
