@@ -18,6 +18,7 @@
 #include "row/row.h"
 #include "storage/row_filter.h"
 #include "storage/row_forms.h"
+#include "storage/set_operations.h"
 
 using namespace relalg;
 
@@ -451,4 +452,64 @@ TEST(RowSetTest, ViewersKeepTheListAndTheTextsUntilTheyAreGone) {
   EXPECT_TRUE(RowSetForms(input).sortLinesByFirstByte().byFirstByte);
   EXPECT_EQ(input.countRows(), 300u);
   setTuning(Tuning{});
+}
+
+// filterRows keeps the rows of its first side that the second lacks (or holds) on every path
+// of an input table: its texts gathered on one thread or in two halves, or sorted by first byte
+// and walked region by region. The first side keeps every row, whatever reads it afterwards:
+// read while the result lives, after the result goes, and after its list was given back.
+TEST(SetOperationsTest, FilterLeavesItsFirstSideWhole) {
+  Tuning halves;
+  halves.parallelSortRows = 2;
+  halves.twoThreadRows = 2;
+  halves.assumeSecondCore = true;
+  struct Path {
+    std::string name;
+    Tuning tuning;
+  };
+  const std::vector<Path> paths = {{"gathered on one thread", Tuning{}},
+                                   {"gathered in two halves", halves},
+                                   {"sorted by first byte", Tuning::everyFastPath()}};
+  // Many first bytes, rows repeated, and half of A's rows in B.
+  std::vector<std::string> aTexts, bTexts;
+  std::string aLines, bLines;
+  for (int i = 0; i < 2000; ++i) {
+    std::string number = std::to_string(i * 37 % 1500);
+    aTexts.push_back(static_cast<char>('a' + i % 11) + number);
+    bTexts.push_back(i % 2 == 0 ? aTexts.back() : 'b' + aTexts.back());
+    aLines += aTexts.back() + "\n";
+    bLines += bTexts.back() + "\n";
+  }
+  const std::vector<std::string> allA = sortedUnique(aTexts);
+  const std::set<std::string> inB(bTexts.begin(), bTexts.end());
+  auto readInOrder = [](RowSet& rows) {
+    std::vector<std::string> texts;
+    forEachInOrder(rows, [&texts](std::string_view text) { texts.emplace_back(text); });
+    return texts;
+  };
+
+  for (const Path& path : paths) {
+    for (Membership keep : {Membership::kNotInB, Membership::kInB}) {
+      std::vector<std::string> expected;
+      for (const std::string& text : allA)
+        if ((inB.count(text) != 0) == (keep == Membership::kInB)) expected.push_back(text);
+      ASSERT_FALSE(expected.empty());
+      setTuning(path.tuning);
+      // Copies of their own: a sort by first byte gives the pages of its lines back.
+      std::string aCopy = aLines, bCopy = bLines;
+      RowSet a, b;
+      a.insertLines(aCopy.data(), aCopy.data() + aCopy.size());
+      b.insertLines(bCopy.data(), bCopy.data() + bCopy.size());
+      {
+        RowSet result;
+        filterRows(a, b, keep, result);
+        EXPECT_EQ(readInOrder(result), expected) << path.name;
+        EXPECT_EQ(readInOrder(a), allA) << path.name << ", while the result lives";
+      }
+      EXPECT_EQ(readInOrder(a), allA) << path.name << ", after the result went";
+      a.releaseList();
+      EXPECT_EQ(readInOrder(a), allA) << path.name << ", after its list was given back";
+      setTuning(Tuning{});
+    }
+  }
 }
