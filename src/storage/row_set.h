@@ -192,7 +192,7 @@ class RowSet {
     viewed_.clear();
     form_ = std::move(form);
   }
-  // Lists an unsorted set, or a view, in row order.
+  // Lists an unsorted set, or one that reads its rows in place, in row order.
   void normalize(RowTexts texts = RowTexts::kLeaveInPlace);
   // Copies the texts of a list made from lines alone into a buffer of the set's own, in row
   // order, and gives the lines' pages back.
