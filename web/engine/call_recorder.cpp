@@ -55,7 +55,7 @@ void CallRecorder::before(TableCatalog& catalog, const OperatorCall& call) {
     std::string name(source.in(call.arguments));
     Table* table = catalog.findLatestTable(name);
     recorded.sources.push_back(
-        {std::move(name), table ? std::optional(table->rows.size()) : std::nullopt});
+        {std::move(name), table ? std::optional(table->rows.countRows()) : std::nullopt});
   }
   start_ = std::chrono::steady_clock::now();
 }
@@ -69,8 +69,7 @@ void CallRecorder::after(TableCatalog& catalog, std::string_view result) {
   Table* made = catalog.findLatestTable(result);
   if (made == nullptr) return;
   call.header = headerLine(*made);
-  made->rows.makeOrdered();
-  call.rows = made->rows.size();
+  call.rows = made->rows.countRows();
   for (SetCursor row = made->rows.cursor(); row.more() && call.firstRows.size() < kShownRows;
        row.next())
     call.firstRows.emplace_back(rowText(row.entry().row));
