@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 EXAMPLE ?= examples/employees.txt
 
-.PHONY: all build run test test-release test-sanitize test-portable test-windows fuzz-smoke bench-smoke deps deps-build test-sql-large clean
+.PHONY: all build run test test-release test-sanitize test-portable test-windows test-web web fuzz-smoke bench-smoke deps deps-build deps-web test-sql-large clean
 
 all: build
 
@@ -12,6 +12,10 @@ deps:
 
 deps-build:
 	scripts/install-deps.sh build
+
+deps-web:
+	scripts/install-deps.sh web
+	scripts/install-node-deps.sh web
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DRELALG_TESTS=ON
@@ -24,9 +28,9 @@ run: deps-build
 	build/relalg $(EXAMPLE) output.txt
 
 # Every test, in a release build, under AddressSanitizer and UndefinedBehaviorSanitizer and in
-# the portable build; the Windows build under Wine; then a short run of each fuzz target and the
-# benchmark's agreement check on small inputs.
-test: deps test-release test-sanitize test-portable test-windows fuzz-smoke bench-smoke
+# the portable build; the Windows build under Wine; the page in headless Chromium; then a short
+# run of each fuzz target and the benchmark's agreement check on small inputs.
+test: deps test-release test-sanitize test-portable test-windows test-web fuzz-smoke bench-smoke
 
 test-release: build
 	ctest --test-dir build --output-on-failure -j $(JOBS) -LE slow
@@ -53,6 +57,23 @@ test-windows: build
 	WINEPREFIX=$(CURDIR)/build-windows/wine WINEDEBUG=-all scripts/windows-checks.sh \
 	  $(WINE) build-windows build $(WINE_DIFF_CASES)
 
+# The page (docs/web.md): the engine compiled to WebAssembly by emscripten (the CMake preset
+# `web`, in build-web/engine) and the page's scripts bundled, in build-web/site, which any static
+# file server serves. emscripten's JavaScript optimizer finds its parser in Debian's Node folder.
+web: deps-web
+	cmake --preset web
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web
+	node web/build.mjs build-web/engine/web build-web/site
+
+# The page in headless Chromium against the native build, byte for byte: every example and
+# WEB_DIFF_CASES generated inputs from the seed WEB_DIFF_SEED on, through the link's fragment;
+# the SQL tab against relalg-sql; a click on a node of the tree; the share link; a file opened.
+WEB_DIFF_CASES ?= 300
+WEB_DIFF_SEED ?= 1
+test-web: web build
+	node web/tests/browser_test.mjs --site build-web/site --build build \
+	  --cases $(WEB_DIFF_CASES) --seed $(WEB_DIFF_SEED)
+
 # relalg-sql --data on two tables of a million rows, on each engine (a few minutes).
 test-sql-large: build
 	ctest --test-dir build --output-on-failure -L slow
@@ -65,4 +86,4 @@ bench-smoke: build
 	bench/run.sh --smoke
 
 clean:
-	rm -rf build build-sanitize build-fuzz build-portable build-windows
+	rm -rf build build-sanitize build-fuzz build-portable build-windows build-web

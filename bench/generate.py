@@ -47,6 +47,7 @@ QUERIES = [
     ("project", "project(R,b,d)", ["R"]),
     ("union", "union(R,S)", ["R", "S"]),
     ("minus", "minus(R,S)", ["R", "S"]),
+    ("intersect", "intersect(R,S)", ["R", "S"]),
     ("product", "product(X,Y)", ["X", "Y"]),
     ("bare", "R", ["R"]),
     (

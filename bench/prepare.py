@@ -57,6 +57,11 @@ def minus_rows(data):
     return [row for row in read_rows(data, "R") if row not in right]
 
 
+def intersect_rows(data):
+    right = set(read_rows(data, "S"))
+    return [row for row in read_rows(data, "R") if row in right]
+
+
 def product_rows(data):
     right = read_rows(data, "Y")
     return [left + b"," + other for left in read_rows(data, "X") for other in right]
@@ -90,6 +95,7 @@ FLOOR_ROWS = {
     "project": project_rows,
     "union": union_rows,
     "minus": minus_rows,
+    "intersect": intersect_rows,
     "product": product_rows,
     "bare": bare_rows,
     "nested": nested_rows,

@@ -7,7 +7,7 @@ set -euo pipefail
 
 BENCH=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ROOT=$(dirname "$BENCH")
-ALL_QUERIES="select project union minus product bare nested"
+ALL_QUERIES="select project union minus intersect product bare nested"
 
 relalg="$ROOT/build/relalg"
 sizes="1000000"

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view query(reinterpret_cast<const char*>(data), size);
   try {
     std::string result = runQuery(catalog, query);
-    if (Table* table = catalog.findLatestTable(result)) table->rows.sortedList();
+    if (Table* table = catalog.findLatestTable(result)) table->rows.listRows();
   } catch (const EvaluationError&) {
   }
   return 0;

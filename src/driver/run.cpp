@@ -106,8 +106,10 @@ void echoAndEvaluate(FileHandle& input, FileContent content, const FileHandle& o
     bool oneTable = shown == catalog.findTable(resultName);
     std::size_t capacity = tuning().outputBufferBytes;
     std::size_t room = std::min(inputBytes / tuning().keptResultShare, tuning().largestKeptResult);
-    if (oneTable && room > capacity && estimatedTextBytes(shown->rows) / 2 * 3 <= room)
-      capacity = room;
+    if (oneTable && room > capacity) {
+      orderForOutput(shown->rows);
+      if (shown->rows.estimatedTextBytes() / 2 * 3 <= room) capacity = room;
+    }
     std::optional<OutputBuffer> console(std::in_place, stdoutFd, capacity);
     printTable(catalog, resultName, *console);
     // Standard output is complete before the result goes into the file.

@@ -67,11 +67,16 @@ const QueryWatch* RunChecks::watch(TableCatalog& catalog, const QueryTree& tree,
   if (settings_.trace != TraceMode::kOff) trace_.emplace(catalog, settings_.trace, diagnostics_);
   QueryChecks* checks = &*checks_;
   CallTrace* trace = trace_ ? &*trace_ : nullptr;
-  watch_.beforeCall = [checks, trace](const OperatorCall& call) {
+  const CallObserver* observer = settings_.observer;
+  TableCatalog* tables = &catalog;
+  watch_.beforeCall = [checks, trace, observer, tables](const OperatorCall& call) {
     checks->beforeCall(call);
     if (trace) trace->beforeCall(call);
+    if (observer && observer->beforeCall) observer->beforeCall(*tables, call);
   };
-  watch_.afterCall = [checks, trace](const OperatorCall& call, std::string_view result) {
+  watch_.afterCall = [checks, trace, observer, tables](const OperatorCall& call,
+                                                       std::string_view result) {
+    if (observer && observer->afterCall) observer->afterCall(*tables, call, result);
     if (trace) trace->afterCall(call, result);
     checks->afterCall(call, result);
   };

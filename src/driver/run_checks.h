@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -22,11 +23,22 @@
 
 namespace relalg {
 
+// Hears of every operator call of a run, for a front end that shows the calls: just before the
+// call runs and first thing after it returned, with the run's catalog to look its tables up in.
+// A hook may count and order a table's rows, as the trace does, and must change nothing else. A
+// call that fails is heard of before it runs only.
+struct CallObserver {
+  std::function<void(TableCatalog& catalog, const OperatorCall& call)> beforeCall;
+  std::function<void(TableCatalog& catalog, const OperatorCall& call, std::string_view result)>
+      afterCall;
+};
+
 struct RunSettings {
   bool warnings = false;
   TraceMode trace = TraceMode::kOff;
   // The name that starts each diagnostic line.
   std::string_view program = "relalg";
+  const CallObserver* observer = nullptr;  // none when null; it must outlive the run
 };
 
 // The settings that RELALG_WARNINGS and RELALG_TRACE ask for; an unknown trace value is reported

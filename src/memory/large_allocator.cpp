@@ -123,7 +123,8 @@ class BlockPool {
   std::map<char*, std::size_t> kept_;  // freed stretches, by start
 };
 
-BlockPool& blockPool() {
+// Unused where freed blocks are not kept (kKeepFreedBlocks).
+[[maybe_unused]] BlockPool& blockPool() {
   // Never destroyed: blocks may be freed by objects destroyed after it would be.
   static BlockPool* pool = new BlockPool;
   return *pool;

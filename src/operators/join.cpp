@@ -218,8 +218,8 @@ std::string join(CallContext& context, std::string arguments) {
 
   // A hash join: the keys of the smaller side make the groups, and each row of the other side
   // looks its key up. Every row of both sides is read, so that a short row is always found.
-  const RowVector& a = sources.first->rows.sortedList();
-  const RowVector& b = sources.second->rows.sortedList();
+  const RowVector& a = sources.first->rows.listRows();
+  const RowVector& b = sources.second->rows.listRows();
   std::size_t width = shared.inA.size();
   KeyReader aReader(shared.inA), bReader(shared.inB);
   bool buildOnA = a.size() <= b.size();

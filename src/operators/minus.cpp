@@ -9,8 +9,7 @@ std::string minus(CallContext& context, std::string arguments) {
   TablePair sources = findTablePair(context.catalog, "minus", arguments);
   std::string name = nextDerivedTableName(context.catalog);
   Table result = makeDerivedTable(name, sources.first->columns, sources.first->types);
-  filterRows(sources.first->rows, sources.second->rows, Membership::kNotInB,
-             context.mayTakeOver(*sources.first, name), result.rows);
+  filterRows(sources.first->rows, sources.second->rows, Membership::kNotInB, result.rows);
   context.catalog.addTable(std::move(result));
   return name;
 }

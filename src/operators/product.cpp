@@ -46,8 +46,8 @@ std::string product(CallContext& context, std::string arguments) {
   types.insert(types.end(), second.types.begin(), second.types.end());
   Table result = makeDerivedTable(name, std::move(columns), std::move(types));
 
-  const RowVector& a = first.rows.sortedList();
-  const RowVector& b = second.rows.sortedList();
+  const RowVector& a = first.rows.listRows();
+  const RowVector& b = second.rows.listRows();
   std::vector<std::size_t> bLengths;
   bLengths.reserve(b.size());
   std::size_t bBytes = 0, aBytes = 0;

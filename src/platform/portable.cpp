@@ -1,7 +1,9 @@
 // The platform from the C++ standard library alone: files are std::filebuf objects opened in
-// binary mode and unbuffered (the callers buffer), standard output is the C stream stdout, the
-// same-file check is std::filesystem::equivalent, memory is plain allocation. Paths are taken
-// as UTF-8 (std::filesystem::path from char8_t), so that names beyond ASCII open on Windows too.
+// binary mode, each with a buffer of its own that every write is flushed from at once (without
+// one, some standard libraries move a byte at a time, with a call into the system every few
+// bytes); standard output is the C stream stdout, the same-file check is
+// std::filesystem::equivalent, memory is plain allocation. Paths are taken as UTF-8
+// (std::filesystem::path from char8_t), so that names beyond ASCII open on Windows too.
 //
 // A File is an index into a table of open files; index 1 is standard output.
 #include <cerrno>
@@ -25,7 +27,10 @@ namespace {
 
 constexpr File kStandardOutput = 1;
 
+constexpr std::size_t kStreamBufferBytes = 1 << 16;
+
 struct OpenFile {
+  std::unique_ptr<char[]> storage;  // the stream's buffer; it outlives the stream
   std::unique_ptr<std::filebuf> buffer;
   fs::path path;
 };
@@ -89,11 +94,12 @@ int openError(const fs::path& path, int savedErrno) {
 }
 
 int open(const fs::path& path, std::ios::openmode mode, File& file) {
+  auto storage = std::make_unique<char[]>(kStreamBufferBytes);
   auto buffer = std::make_unique<std::filebuf>();
-  buffer->pubsetbuf(nullptr, 0);
+  buffer->pubsetbuf(storage.get(), static_cast<std::streamsize>(kStreamBufferBytes));
   errno = 0;
   if (buffer->open(path, mode | std::ios::binary) == nullptr) return openError(path, errno);
-  file = fileTable().add({std::move(buffer), path});
+  file = fileTable().add({std::move(storage), std::move(buffer), path});
   return 0;
 }
 

@@ -19,7 +19,7 @@ std::string runCall(CallContext& context, const OperatorInfo& info, std::string 
 std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::string arguments) {
   const OperatorInfo* info = findOperator(keyword);
   if (info == nullptr) throw EvaluationError("unknown operator \"" + std::string(keyword) + "\"");
-  CallContext context{catalog, {}, false};
+  CallContext context{catalog, false};
   return runCall(context, *info, std::move(arguments));
 }
 
@@ -28,7 +28,7 @@ std::string runQuery(TableCatalog& catalog, const QueryTree& query, const QueryW
   return evaluateQuery(
       query,
       [&](const OperatorCall& call, std::string arguments) {
-        CallContext context{catalog, {}, plan.resultOnlyShown(call.index)};
+        CallContext context{catalog, plan.resultOnlyShown(call.index)};
         std::string result = runCall(context, call.info, std::move(arguments));
         // A list costs as much memory as its table's lines, and the table makes it again from
         // them if it must: once nothing reads the table, a large list is only memory.

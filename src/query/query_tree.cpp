@@ -148,20 +148,24 @@ class Scanner {
 
   PieceList nameOf(const OpenCall& call) const {
     std::size_t end = call.argumentsStart - 1;  // its "("
-    return piecesOf(call.start, std::min(end, call.start + kKeptNameBytes));
+    return piecesOf(call.start, std::min(end, call.start + kKeptNameBytes), false);
   }
 
-  PieceList piecesOf(std::size_t from, std::size_t to) const {
+  // The buffer's bytes [from, to) as pieces: each run of text one piece, each result one.
+  PieceList piecesOf(std::size_t from, std::size_t to, bool withPositions = true) const {
     PieceList pieces;
-    for (std::size_t i = from; i < to; ++i) {
+    for (std::size_t i = from; i < to;) {
       if ((origin_[i] & kResult) != 0) {
         pieces.push_back({origin_[i] & ~kResult, {}, {}});
+        ++i;
         continue;
       }
-      if (pieces.empty() || pieces.back().call != ArgumentPiece::kText)
-        pieces.push_back({ArgumentPiece::kText, {}, {}});
-      pieces.back().text += text_[i];
-      pieces.back().positions.push_back(origin_[i]);
+      std::size_t end = i;
+      while (end < to && (origin_[end] & kResult) == 0) ++end;
+      ArgumentPiece& piece = pieces.emplace_back();
+      piece.text.assign(text_, i, end - i);
+      if (withPositions) piece.positions.assign(origin_.begin() + i, origin_.begin() + end);
+      i = end;
     }
     return pieces;
   }

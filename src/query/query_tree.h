@@ -50,14 +50,15 @@ enum class CallPlace {
   kRenameTarget,  // after the first "," of a rename, where "N(c1,c2,...)" belongs
 };
 
-// The bytes of a call's name that the tree keeps: the text before a "(" can be as long as the
-// query, and keeping it whole for every call would make a long query quadratic.
-constexpr std::size_t kKeptNameBytes = 256;
+// The bytes of a call's name that the tree keeps, more than a message shows of it: the text
+// before a "(" can be as long as the query, and keeping it whole for every call would make a
+// long query quadratic.
+constexpr std::size_t kKeptNameBytes = 64;
 
 // A call that is no operator call, when its ")" is read.
 struct TextCall {
   // As the scan kept it ("selct", "Select", "select " or ""), cut to kKeptNameBytes bytes (a
-  // result counting as one).
+  // result counting as one), without the places of its bytes.
   PieceList name;
   std::size_t position;       // where its name starts in the query
   std::size_t openPosition;   // its "("

@@ -40,13 +40,13 @@ void CallTrace::beforeCall(const OperatorCall& call) {
   for (TextRange source : call.reading.sources) {
     Table* table = catalog_.findLatestTable(source.in(call.arguments));
     if (table == nullptr) break;
-    rowsIn_.push_back(table->rows.size());
+    rowsIn_.push_back(table->rows.countRows());
   }
 }
 
 void CallTrace::afterCall(const OperatorCall& call, std::string_view result) {
   Table* made = catalog_.findLatestTable(result);
-  std::size_t rowsOut = made != nullptr ? made->rows.size() : 0;
+  std::size_t rowsOut = made != nullptr ? made->rows.countRows() : 0;
   double milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
 
@@ -72,8 +72,7 @@ void CallTrace::afterCall(const OperatorCall& call, std::string_view result) {
   std::string text;
   appendShown(text, header);
   text += '\n';
-  made->rows.makeOrdered();
-  std::size_t count = made->rows.size();
+  std::size_t count = made->rows.countRows();
   std::size_t shown = 0;
   for (SetCursor row = made->rows.cursor(); row.more() && shown < kShownRows; row.next(), ++shown) {
     appendShown(text, rowText(row.entry().row));

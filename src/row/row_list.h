@@ -18,6 +18,19 @@ using RowVector = LargeVector<RowEntry>;
 // The bitmap of a list of millions of rows is itself large.
 using RowBits = LargeVector<std::uint64_t>;
 
+// The words of a bitmap for `positions` positions.
+inline std::size_t bitWords(std::size_t positions) {
+  return (positions + 63) / 64;
+}
+// Whether the bitmap `bits` has the bit of `position` set.
+inline bool bitIsSet(const std::uint64_t* bits, std::size_t position) {
+  return (bits[position / 64] >> (position % 64) & 1) != 0;
+}
+// Sets the bit of `position` in the bitmap `bits`.
+inline void setBit(std::uint64_t* bits, std::size_t position) {
+  bits[position / 64] |= std::uint64_t{1} << (position % 64);
+}
+
 // Lines of text held as they were read: [first, second), every line ending with '\n'.
 using LineBlock = std::pair<const char*, const char*>;
 

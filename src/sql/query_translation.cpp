@@ -116,7 +116,7 @@ std::string QueryTranslator::runCall(const OperatorCall& operatorCall,
   // Runs relalg's own operator on the tables without rows: it looks the names up, numbers the
   // result and reports errors as relalg does.
   auto run = [&] {
-    CallContext context{tables_, {}, false};
+    CallContext context{tables_, false};
     return operatorCall.info.run(context, arguments);
   };
   const std::string from = " FROM ";

@@ -1,5 +1,5 @@
 // Two forms of a row set that hold their rows in a list of their own (see row_set.h and
-// docs/storage.md); the others are a view (row_view.h) and a merge (merged_lists.h).
+// docs/storage.md); the others read their rows where they lie (in_place_forms.h).
 //
 // The list's entries point at texts the set does not own by being listed: input lines, the
 // arena's lines, or texts the set itself gathered. Plain values; the set that holds one is its

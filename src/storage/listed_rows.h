@@ -57,7 +57,7 @@ class RowSlice {
     if (lines_ != nullptr) {
       std::size_t i = 0;
       for (LineCursor side(*lines_); side.more(); side.next(), ++i)
-        if (bits_ == nullptr || (bits_[i / 64] >> (i % 64) & 1) != 0) visit(i, side.entry());
+        if (bits_ == nullptr || bitIsSet(bits_, i)) visit(i, side.entry());
       return;
     }
     if (bits_ == nullptr) {
@@ -112,7 +112,7 @@ class RowSlice {
   class KeptPositions {
    public:
     KeptPositions(const std::uint64_t* bits, std::size_t size)
-        : bits_(bits), words_((size + 63) / 64), size_(size) {}
+        : bits_(bits), words_(bitWords(size)), size_(size) {}
     // The next kept index into `index`; false when there is none.
     bool next(std::size_t& index) {
       while (word_ == 0) {

@@ -20,7 +20,7 @@ namespace relalg {
 enum class Membership { kNotInB, kInB };
 
 // Moves B past the rows that sort before `entry` and tells whether the next one is equal to it.
-template <typename Cursor>
+template <RowCursor Cursor>
 bool advanceTo(Cursor& b, const RowEntry& entry) {
   int order = 1;
   while (b.more() && (order = compareEntries(b.entry(), entry)) < 0) b.next();
@@ -29,7 +29,7 @@ bool advanceTo(Cursor& b, const RowEntry& entry) {
 
 // Writes the rows of a and b to `out` in row order, a row in both once; returns the end of what
 // it wrote.
-template <typename CursorA, typename CursorB>
+template <RowCursor CursorA, RowCursor CursorB>
 RowEntry* mergeInto(CursorA a, CursorB b, RowEntry* out) {
   while (a.more() && b.more()) {
     a.fetchAhead();
@@ -52,24 +52,23 @@ RowEntry* mergeInto(CursorA a, CursorB b, RowEntry* out) {
 // Sets the bit in `kept` of every entry of A that forEachEntry(visit) visits (visit(i, entry), i
 // being the entry's index) and that `keep` keeps, and returns how many. Every row of B before
 // where `b` starts must sort before every entry visited.
-template <typename ForEachEntry, typename Cursor>
+template <typename ForEachEntry, RowCursor Cursor>
 std::size_t keepEntries(ForEachEntry&& forEachEntry, Cursor b, Membership keep, RowBits& kept) {
   std::size_t count = 0;
   bool keepHeld = keep == Membership::kInB;
   forEachEntry([&](std::size_t i, const RowEntry& entry) {
     b.fetchAhead();
     if (advanceTo(b, entry) != keepHeld) return;
-    kept[i / 64] |= std::uint64_t{1} << (i % 64);
+    setBit(kept.data(), i);
     ++count;
   });
   return count;
 }
 
 // Copies the line of every row of `a` that `keep` keeps, in order, to `out`, sets `count` to
-// their number and returns the end of what it wrote. A kept line may move down within the lines
-// being read: `out` may be where a's lines lie. Every row of B before where `b` starts must sort
-// before every row of `a`.
-template <typename Cursor>
+// their number and returns the end of what it wrote. `out` lies apart from a's lines. Every row
+// of B before where `b` starts must sort before every row of `a`.
+template <RowCursor Cursor>
 char* copyKeptLines(LineCursor a, Cursor b, Membership keep, char* out, std::size_t& count) {
   // Counted here, not in `count`: another thread's count may share its cache line.
   std::size_t kept = 0;
@@ -78,7 +77,7 @@ char* copyKeptLines(LineCursor a, Cursor b, Membership keep, char* out, std::siz
     const RowEntry& entry = a.entry();
     b.fetchAhead();
     if (advanceTo(b, entry) != keepHeld) continue;
-    std::memmove(out, entry.row, a.lineSize());
+    std::memcpy(out, entry.row, a.lineSize());
     out += a.lineSize();
     ++kept;
   }

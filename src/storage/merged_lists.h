@@ -77,8 +77,8 @@ class MergedLists {
 
   // Whether position p of the merge takes the second side's next row; and whether it takes the
   // first side's next row while passing over an equal one of the second.
-  bool takesSecond(std::size_t p) const { return (takesSecond_[p / 64] >> (p % 64) & 1) != 0; }
-  bool passesSecond(std::size_t p) const { return (passesSecond_[p / 64] >> (p % 64) & 1) != 0; }
+  bool takesSecond(std::size_t p) const { return bitIsSet(takesSecond_.data(), p); }
+  bool passesSecond(std::size_t p) const { return bitIsSet(passesSecond_.data(), p); }
   // The lines of side 0 or 1, when the sides are lines.
   LineBlock lineBlock(std::size_t side) const { return lines_[side]; }
 
@@ -96,8 +96,8 @@ class MergedLists {
   std::size_t secondSize() const { return sizes_[1]; }
 
  private:
-  // Sets the bits by merging two sides, each with more(), entry() and next().
-  template <typename Side>
+  // Sets the bits by merging two sides.
+  template <RowCursor Side>
   void mergeSides(Side first, Side second);
 
   template <typename Visit>

@@ -1,18 +1,18 @@
 // Cursors: rows of an ordered set read in row order, one at a time, from whatever holds them.
 //
-// Every cursor has the same members: more() (a row is at the cursor), entry() (that row, with its
-// key), next() (moves on one row) and fetchAhead() (fetches the texts of the rows a walk will
-// reach soon; a no-op where rows are read in memory order). Walks over two sets (merge_walk.h)
-// are written once for any pair of cursors:
+// Every cursor keeps one contract, the concept RowCursor below, and walks over two sets
+// (merge_walk.h) are written once for any pair of cursors:
 //   ListCursor      entries of a sorted list; the texts lie all over memory and are fetched ahead
 //   LineCursor      lines that hold rows in row order (gathered texts, a set's own lines), each
 //                   entry made as it is reached, so that no list is needed
 //   KeptLineCursor  the same, only the lines a bitmap keeps (a view of a set of own lines)
+//   SetCursor       any form of an ordered row set (set_cursor.h)
 // A cursor reads what it is given and owns nothing: the list or lines must outlive it.
 #pragma once
 
 #include <algorithm>
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +24,34 @@
 #include "row/row_list.h"
 
 namespace relalg {
+
+// What every cursor does. A cursor stands at one row at a time, the rows strictly ascending in
+// row order (each once):
+//   more()        true while a row is at the cursor
+//   entry()       that row, with its key; only while more(), valid until the cursor moves
+//   next()        moves on to the next row; only while more()
+//   fetchAhead()  fetches the texts of the rows a walk will reach soon, so that their cache misses
+//                 overlap the walk's work; a no-op where rows are read in memory order
+// Cursors are small values: a walk takes its own copy and moves it, the original stays put.
+template <typename Cursor>
+concept RowCursor = std::copy_constructible<Cursor> &&
+    requires(Cursor cursor, const Cursor& reading) {
+  { reading.more() } -> std::same_as<bool>;
+  { reading.entry() } -> std::same_as<const RowEntry&>;
+  cursor.next();
+  cursor.fetchAhead();
+};
+
+// A cursor that can also move on to a row and be cut at one, for walks split over two threads:
+//   seek(row)          moves to the first row not before `row`; returns how many rows it passed
+//   cut(row, passed)   the rows before `row` and the rest, as two cursors; `passed` is set to
+//                      the number of the first
+template <typename Cursor>
+concept SplittableRowCursor = RowCursor<Cursor> &&
+    requires(Cursor cursor, const Cursor& reading, const RowEntry& row, std::size_t& passed) {
+  { cursor.seek(row) } -> std::same_as<std::size_t>;
+  { reading.cut(row, passed) } -> std::same_as<std::pair<Cursor, Cursor>>;
+};
 
 // Entries [begin, end) of a sorted list.
 class ListCursor {
@@ -183,7 +211,7 @@ class KeptLineCursor {
  private:
   void skipUnkept() {
     if (bits_ == nullptr) return;
-    while (lines_.more() && (bits_[index_ / 64] >> (index_ % 64) & 1) == 0) {
+    while (lines_.more() && !bitIsSet(bits_, index_)) {
       lines_.next();
       ++index_;
     }
@@ -193,5 +221,9 @@ class KeptLineCursor {
   const std::uint64_t* bits_;
   std::size_t index_ = 0;  // the row's position in the lines
 };
+
+static_assert(SplittableRowCursor<ListCursor>);
+static_assert(SplittableRowCursor<LineCursor>);
+static_assert(RowCursor<KeptLineCursor>);
 
 }  // namespace relalg

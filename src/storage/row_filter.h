@@ -23,13 +23,13 @@ void keepRowsWhere(RowSet& source, std::size_t valueCount, Keep&& keep, RowSet& 
   if (source.isOrdered() && !forms.canReleaseList()) {
     // A source that may give its list back (an input table) gets a list instead, so that a view
     // does not keep the larger list alive.
-    RowBits bits((forms.listed().size + 63) / 64, 0);
+    RowBits bits(bitWords(forms.listed().size), 0);
     std::size_t count = 0;
     std::vector<std::string_view> values(valueCount);
     forms.forEachListed([&](std::size_t index, const RowEntry& entry) {
       std::string_view text = rowText(entry.row);
       if (keep(text, values.data(), cutRowValues(text, valueCount, values.data()))) {
-        bits[index / 64] |= std::uint64_t{1} << (index % 64);
+        setBit(bits.data(), index);
         ++count;
       }
     });

@@ -34,7 +34,9 @@ class RowSetForms {
   void forEachOrderedRow(Visit&& visit) {
     set_.forEachOrderedRow(visit);
   }
-  const RowVector& ordered(RowTexts texts = RowTexts::kLeaveInPlace) { return set_.ordered(texts); }
+  const RowVector& listRows(RowTexts texts = RowTexts::kLeaveInPlace) {
+    return set_.listRows(texts);
+  }
   bool canReleaseList() const { return set_.canReleaseList(); }
 
   void assignView(RowSet& source, RowBits bits, std::size_t count) {
@@ -54,8 +56,6 @@ class RowSetForms {
   bool visitLinesByFirstByte(const std::function<void(std::size_t, LineBlock)>& visit) const {
     return set_.visitLinesByFirstByte(visit);
   }
-  LargeBuffer takeFreshText(const GatheredRows& gathered) { return set_.takeFreshText(gathered); }
-  std::size_t estimatedTextBytes() { return set_.estimatedTextBytes(); }
 
  private:
   RowSet& set_;

@@ -10,14 +10,21 @@
 
 namespace relalg {
 
-// Calls exactly one of: list(entries, size) once when the set holds its rows as a plain list;
-// lines(begin, end) for each block when it holds them as lines in row order; row(text) for each
-// row otherwise. Each row once, in row order.
-template <typename List, typename Lines, typename Row>
-void readForOutput(RowSet& set, List&& list, Lines&& lines, Row&& row) {
+// Puts the set in row order in the form that reads fastest: a large input table sorted by first
+// byte where it can be, any other set not in order listed.
+inline void orderForOutput(RowSet& set) {
   RowSetForms forms(set);
   forms.sortLinesByFirstByte();
   forms.makeOrdered();
+}
+
+// Puts the set in order (orderForOutput) and calls exactly one of: list(entries, size) once when
+// the set holds its rows as a plain list; lines(begin, end) for each block when it holds them as
+// lines in row order; row(text) for each row otherwise. Each row once, in row order.
+template <typename List, typename Lines, typename Row>
+void readForOutput(RowSet& set, List&& list, Lines&& lines, Row&& row) {
+  orderForOutput(set);
+  RowSetForms forms(set);
   ListedRows listed = forms.listed();
   if (listed.bits == nullptr && listed.merge == nullptr && listed.lines == nullptr) {
     list(listed.list, listed.size);
@@ -28,12 +35,6 @@ void readForOutput(RowSet& set, List&& list, Lines&& lines, Row&& row) {
     return;
   }
   forms.forEachOrderedRow(row);
-}
-
-// About how many bytes the texts of the set's distinct rows take, a '\n' after each, judged from
-// a few hundred rows. Sorts the set by first byte where it can, as readForOutput does.
-inline std::size_t estimatedTextBytes(RowSet& set) {
-  return RowSetForms(set).estimatedTextBytes();
 }
 
 }  // namespace relalg

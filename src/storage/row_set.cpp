@@ -16,7 +16,7 @@
 namespace relalg {
 
 void RowSet::insert(Row row) {
-  if (isView()) normalize();
+  if (readsInPlace()) normalize();
   RowEntry entry(row);
   if (auto* sorted = std::get_if<SortedList>(&form_)) {
     // The list now holds a row the lines it was made from lack: it can no longer be made again
@@ -33,7 +33,7 @@ void RowSet::insert(Row row) {
 
 void RowSet::insertLines(const char* begin, const char* end) {
   if (begin == end) return;
-  if (isView()) normalize();
+  if (readsInPlace()) normalize();
   if (auto* sorted = std::get_if<SortedList>(&form_))
     become(UnsortedRows{std::move(sorted->list), {}});
   std::get<UnsortedRows>(form_).lines.emplace_back(begin, end);
@@ -56,14 +56,31 @@ void RowSet::assignOrderedLines(std::vector<LineBlock> lines, std::size_t count)
 }
 
 bool RowSet::empty() const {
-  if (const auto* view = std::get_if<RowView>(&form_)) return view->count == 0;
+  if (readsInPlace()) return inPlaceCount() == 0;
   if (const auto* unsorted = std::get_if<UnsortedRows>(&form_))
     return unsorted->list.empty() && unsorted->lines.empty();
   return std::get<SortedList>(form_).list.empty();
 }
 
 std::size_t RowSet::sizeBound() const {
-  return isView() ? std::get<RowView>(form_).count : whole().sizeBound();
+  return readsInPlace() ? inPlaceCount() : whole().sizeBound();
+}
+
+std::size_t RowSet::countRows() {
+  makeOrdered();
+  return orderedCount();
+}
+
+std::size_t RowSet::orderedCount() const {
+  if (readsInPlace()) return inPlaceCount();
+  // Rows not in order yet may repeat: their count is only a bound.
+  return isOrdered() ? std::get<SortedList>(form_).list.size() : sizeBound();
+}
+
+std::size_t RowSet::inPlaceCount() const {
+  if (const auto* lines = std::get_if<OrderedLines>(&form_)) return lines->count;
+  if (const auto* view = std::get_if<BitView>(&form_)) return view->count;
+  return std::get<MergeView>(form_).merge->size();
 }
 
 void RowSet::makeOrdered() {
@@ -71,9 +88,25 @@ void RowSet::makeOrdered() {
 }
 
 ListedRows RowSet::listed() const {
-  if (const auto* view = std::get_if<RowView>(&form_))
-    return {view->list, view->size, view->bits.empty() ? nullptr : view->bits.data(),
-            view->merge.get(), view->lines.empty() ? nullptr : &view->lines};
+  // Blocks of lines with no lines in them read as an empty list.
+  auto linesOrNone = [](const std::vector<LineBlock>& lines) {
+    return lines.empty() ? nullptr : &lines;
+  };
+  if (const auto* lines = std::get_if<OrderedLines>(&form_))
+    return {nullptr, lines->count, nullptr, nullptr, linesOrNone(lines->lines)};
+  if (const auto* merge = std::get_if<MergeView>(&form_))
+    return {nullptr, merge->merge->size(), nullptr, merge->merge.get()};
+  if (const auto* view = std::get_if<BitView>(&form_)) {
+    ListedRows rows{nullptr, view->size, view->bits.empty() ? nullptr : view->bits.data()};
+    if (const auto* list = std::get_if<const RowEntry*>(&view->source)) {
+      rows.list = *list;
+    } else if (const auto* lines = std::get_if<std::vector<LineBlock>>(&view->source)) {
+      rows.lines = linesOrNone(*lines);
+    } else {
+      rows.merge = std::get<std::shared_ptr<const MergedLists>>(view->source).get();
+    }
+    return rows;
+  }
   const RowVector& list = std::holds_alternative<SortedList>(form_)
                               ? std::get<SortedList>(form_).list
                               : std::get<UnsortedRows>(form_).list;
@@ -95,10 +128,10 @@ bool RowSet::canReleaseList() const {
 }
 
 void RowSet::normalize(RowTexts texts) {
-  if (isView()) {
-    // The list points into the texts the view did: the set keeps its holds on their owners.
+  if (readsInPlace()) {
+    // The list points into the texts the form read: the set keeps its holds on their owners.
     RowVector rows;
-    rows.reserve(std::get<RowView>(form_).count);
+    rows.reserve(inPlaceCount());
     whole().forEachListed([&rows](std::size_t, const RowEntry& entry) { rows.push_back(entry); });
     become(SortedList{std::move(rows), {}});
     return;
@@ -108,7 +141,7 @@ void RowSet::normalize(RowTexts texts) {
   std::vector<LineBlock> lines;
   bool sorted = false;
   if (texts == RowTexts::kSortByFirstByte && sortLinesByFirstByte().byFirstByte) {
-    lines = std::move(std::get<RowView>(form_).lines);
+    lines = std::move(std::get<OrderedLines>(form_).lines);
     sorted = true;
   }
   RowVector list;
@@ -277,10 +310,9 @@ void RowSet::gatherTexts(SortedList& sorted) {
   ownText_ = std::move(text);
 }
 
-std::size_t RowSet::estimatedTextBytes() {
+std::size_t RowSet::estimatedTextBytes() const {
   constexpr std::size_t kSample = 256;
-  sortLinesByFirstByte();
-  std::size_t count = size();
+  std::size_t count = orderedCount();
   ListedRows rows = listed();
   if (count == 0 || rows.size == 0) return 0;
   // Every kept row is one of the list's: for a view, the list's rows stand in for the kept ones,
@@ -314,17 +346,24 @@ std::size_t RowSet::estimatedTextBytes() {
 }
 
 void RowSet::assignView(RowSet& source, RowBits bits, std::size_t count) {
-  ListedRows rows = source.listed();
-  const auto* sourceView = std::get_if<RowView>(&source.form_);
-  RowView view{rows.list, sourceView != nullptr ? sourceView->merge : nullptr,
-               rows.size, std::move(bits),
-               count,     sourceView != nullptr ? sourceView->lines : std::vector<LineBlock>()};
+  // The bits stand for what the source lists: a view of a view keeps rows of what that one keeps
+  // rows of.
+  BitView view{nullptr, source.listed().size, std::move(bits), count};
+  if (const auto* lines = std::get_if<OrderedLines>(&source.form_)) {
+    view.source = lines->lines;
+  } else if (const auto* merge = std::get_if<MergeView>(&source.form_)) {
+    view.source = merge->merge;
+  } else if (const auto* other = std::get_if<BitView>(&source.form_)) {
+    view.source = other->source;
+  } else {
+    view.source = source.listed().list;
+  }
   replaceRows(std::move(view));
   pointInto(source);
 }
 
 void RowSet::assignOwnLines(LargeBuffer text, std::vector<LineBlock> lines, std::size_t count) {
-  replaceRows(RowView{nullptr, nullptr, count, RowBits(), count, std::move(lines)});
+  replaceRows(OrderedLines{std::move(lines), count});
   ownText_ = std::move(text);
 }
 
@@ -342,10 +381,9 @@ void RowSet::assignMerge(RowSet& first, RowSet& second) {
         std::make_shared<const MergedLists>(first.listed().lines->front(), first.listed().size,
                                             second.listed().lines->front(), second.listed().size);
   } else {
-    merge = std::make_shared<const MergedLists>(first.ordered(), second.ordered());
+    merge = std::make_shared<const MergedLists>(first.listRows(), second.listRows());
   }
-  std::size_t size = merge->size();
-  replaceRows(RowView{nullptr, std::move(merge), size, RowBits(), size, {}});
+  replaceRows(MergeView{std::move(merge)});
   pointInto(first);
   pointInto(second);
 }
@@ -417,21 +455,12 @@ RowSet::GatheredRows RowSet::sortLinesByFirstByte() {
 }
 
 RowSet::GatheredRows RowSet::gatherLinesInOrder() {
-  bool hadOwnText = ownText_ != nullptr;
   GatheredRows gathered = sortLinesByFirstByte();
   if (!gathered.byFirstByte) {
-    ordered(RowTexts::kGatherInOrder);
+    listRows(RowTexts::kGatherInOrder);
     gathered = releaseListKeepingLines();
   }
-  gathered.fresh = !hadOwnText && ownText_ != nullptr && !gathered.lines.empty();
   return gathered;
-}
-
-LargeBuffer RowSet::takeFreshText(const GatheredRows& gathered) {
-  if (!gathered.fresh || viewers_.any()) return LargeBuffer();
-  LargeBuffer text = std::move(ownText_);
-  replaceRows(SortedList{});
-  return text;
 }
 
 void RowSet::releaseList() {

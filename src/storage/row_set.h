@@ -23,9 +23,9 @@
 #include "memory/large_allocator.h"
 #include "row/row.h"
 #include "row/row_list.h"
+#include "storage/in_place_forms.h"
 #include "storage/list_forms.h"
 #include "storage/listed_rows.h"
-#include "storage/row_view.h"
 #include "storage/set_cursor.h"
 #include "storage/viewers.h"
 
@@ -50,16 +50,17 @@ class RowSet {
   bool empty() const;
   // At least the number of distinct rows (repeats not yet removed count).
   std::size_t sizeBound() const;
-  // The number of distinct rows.
-  std::size_t size() { return isView() ? std::get<RowView>(form_).count : sortedList().size(); }
+  // Puts the set in row order (makeOrdered) and returns the number of distinct rows.
+  std::size_t countRows();
 
   bool isOrdered() const { return !std::holds_alternative<UnsortedRows>(form_); }
-  // Sorts the set if it is not ordered; a view or a merge stays one.
+  // Sorts the set if it is not ordered; a set that reads its rows in place keeps its form.
   void makeOrdered();
   // The rows in row order, for an ordered set; valid while the set does not change.
   SetCursor cursor() const { return SetCursor(listed()); }
-  // Every row once, in row order, as a list: a view or a merge becomes a list of its own.
-  const RowVector& sortedList() { return ordered(); }
+  // Makes the set a list of its rows, each once in row order, and returns the list: a set that
+  // reads its rows in place (lines, a view, a merge) becomes a list of its own.
+  const RowVector& listRows() { return listRows(RowTexts::kLeaveInPlace); }
 
   // visit(text) for every row: each once in row order when the set is ordered, else at least
   // once in no particular order. The visitor keeps no row past the call (a set that does is
@@ -74,6 +75,10 @@ class RowSet {
   void forEachRowWithValues(std::size_t count, Visit&& visit) const {
     whole().forEachRowWithValues(count, visit);
   }
+
+  // About how many bytes the texts of the distinct rows of an ordered set take, a '\n' after
+  // each, judged from a few hundred of the rows it lists.
+  std::size_t estimatedTextBytes() const;
 
   // The size of the lines the set holds as read from a file, listed or not.
   std::size_t lineBytes() const;
@@ -119,16 +124,12 @@ class RowSet {
   // For an ordered set: what it lists (see ListedRows).
   ListedRows listed() const;
 
-  // Every row once, in row order. A view or a merge becomes a list of its own.
-  const RowVector& ordered(RowTexts texts = RowTexts::kLeaveInPlace) {
+  // listRows, with `texts` telling whether a set made from lines gathers their texts in row
+  // order on the way (see RowTexts).
+  const RowVector& listRows(RowTexts texts) {
     if (!std::holds_alternative<SortedList>(form_)) normalize(texts);
     return std::get<SortedList>(form_).list;
   }
-
-  // About how many bytes the texts of the distinct rows take, a '\n' after each, judged from a
-  // few hundred rows spread over the list. Lists the set, or sorts it by first byte where it can
-  // (see sortLinesByFirstByte).
-  std::size_t estimatedTextBytes();
 
   // For an ordered set whose texts were gathered: the blocks of lines that hold its rows, each
   // row once, in row order (block after block); empty for any other set. They stay valid, and
@@ -150,9 +151,6 @@ class RowSet {
     // When byFirstByte, the blocks lie one after the other, and this is the row `rows` / 2 rows
     // after the first.
     Row middle = nullptr;
-    // The texts were copied by this very call (gatherLinesInOrder): nothing but the set points
-    // into them yet.
-    bool fresh = false;
   };
   // Gives the list back when canReleaseList() and the texts were gathered, and returns their
   // lines; returns no lines, and keeps the list, for any other set.
@@ -172,13 +170,16 @@ class RowSet {
   // set as it is. Returns false, calling nothing, for any other set or when the rows cannot be
   // sorted that way.
   bool visitLinesByFirstByte(const std::function<void(std::size_t, LineBlock)>& visit) const;
-  // Hands over the text buffer that gatherLinesInOrder just made (`gathered.fresh`) and leaves the
-  // set empty: for a caller that reads the set for the last time (nothing after it reads the
-  // set, which the caller must know) and keeps what it needs of the texts where they are. Returns
-  // no buffer, and changes nothing, when the texts are not fresh or something views the set.
-  LargeBuffer takeFreshText(const GatheredRows& gathered);
 
-  bool isView() const { return std::holds_alternative<RowView>(form_); }
+  // True for the forms that read their rows where they lie (in_place_forms.h), and then the
+  // number of rows they hold.
+  bool readsInPlace() const {
+    return !std::holds_alternative<SortedList>(form_) &&
+           !std::holds_alternative<UnsortedRows>(form_);
+  }
+  std::size_t inPlaceCount() const;
+  // The number of distinct rows of an ordered set; at least that many for any other.
+  std::size_t orderedCount() const;
   RowSlice whole() const;
   // The only writes of form_. `become` holds the same rows in another form, and keeps the holds
   // on the sets they point into; `replaceRows` holds other rows, and lets those holds go.
@@ -191,7 +192,7 @@ class RowSet {
     viewed_.clear();
     form_ = std::move(form);
   }
-  // Lists an unsorted set, or a view, in row order.
+  // Lists an unsorted set, or one that reads its rows in place, in row order.
   void normalize(RowTexts texts = RowTexts::kLeaveInPlace);
   // Copies the texts of a list made from lines alone into a buffer of the set's own, in row
   // order, and gives the lines' pages back.
@@ -201,7 +202,7 @@ class RowSet {
   bool sortsByFirstByte() const;
 
   // How the set holds its rows now: an empty set is a sorted list.
-  std::variant<SortedList, UnsortedRows, RowView> form_;
+  std::variant<SortedList, UnsortedRows, OrderedLines, BitView, MergeView> form_;
   // The row texts the set copied in row order (gathered, or sorted by first byte); its rows and
   // those of its viewers point here.
   LargeBuffer ownText_;

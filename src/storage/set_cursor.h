@@ -2,10 +2,10 @@
 // order, each once, whether the set holds them as a list, as lines in row order, as a view that
 // keeps some of them by bits, or as a merge of two sets.
 //
-// Members as every cursor (row_cursor.h): more(), entry(), next(), seek(row), fetchAhead(). The
-// cursor reads the set where it holds its rows and owns nothing: the set must stay as it is
-// while the cursor is used. The set operations' walks use the cursors of row_cursor.h directly,
-// each made for one form.
+// A RowCursor (row_cursor.h), with seek(row) besides (by stepping, not by search). The cursor
+// reads the set where it holds its rows and owns nothing: the set must stay as it is while the
+// cursor is used. The set operations' walks use the cursors of row_cursor.h directly, each made
+// for one form.
 #pragma once
 
 #include <cstddef>
@@ -59,7 +59,7 @@ class SetCursor {
 
  private:
   bool kept(std::size_t position) const {
-    return rows_.bits == nullptr || (rows_.bits[position / 64] >> (position % 64) & 1) != 0;
+    return rows_.bits == nullptr || bitIsSet(rows_.bits, position);
   }
 
   // The entry at the current position of the whole sequence.
@@ -108,5 +108,7 @@ class SetCursor {
   std::optional<LineCursor> secondLines_;
   RowEntry entry_{};
 };
+
+static_assert(RowCursor<SetCursor>);
 
 }  // namespace relalg

@@ -74,7 +74,7 @@ std::size_t keepListed(const RowSetForms& a, BFrom&& bFrom, Membership keep, Row
 // is aMiddle), with b on two threads: aSecond, with the rows of b from the first one not below
 // aMiddle, goes into the list's far part and is moved down behind the first part's entries.
 // Returns the end of the merged entries.
-template <typename CursorA, typename CursorB>
+template <RowCursor CursorA, SplittableRowCursor CursorB>
 RowEntry* mergeInTwo(CursorA aFirst, CursorA aSecond, std::size_t aHalf, const RowEntry& aMiddle,
                      const CursorB& b, RowEntry* out) {
   std::size_t bHalf = 0;
@@ -93,18 +93,15 @@ RowEntry* mergeInTwo(CursorA aFirst, CursorA aSecond, std::size_t aHalf, const R
 
 }  // namespace
 
-void filterRows(RowSet& aSet, RowSet& bSet, Membership keep, bool mayTakeA, RowSet& resultSet) {
+void filterRows(RowSet& aSet, RowSet& bSet, Membership keep, RowSet& resultSet) {
   RowSetForms a(aSet), bRows(bSet), result(resultSet);
   // Both sides in row order: one merge pass keeps the rows of A that B lacks.
   //
   // An input table A gathers its texts in row order without keeping a list (a large one sorts
   // them by first byte, see first_byte_sort.h): the walk reads A straight from its gathered lines
   // and copies the lines it keeps, in order, into the result's own blocks of lines, which later
-  // passes read in order and which are written out a block at a time. A makes its list again,
-  // without a sort, if it is listed later. When nothing reads A after this call and its texts
-  // were gathered just now, so that nothing else points into them, the kept lines move down
-  // within A's own lines instead and the result takes A's buffer over: the result then costs no
-  // fresh memory at all.
+  // passes read in order and which are written out a block at a time. A keeps every row where
+  // it gathered it, and makes its list again, without a sort, if it is listed later.
   //
   // When A was sorted by first byte and B is a large input table too, B is sorted the same way a
   // few regions at a time, each region walked against A's as soon as it is sorted: all texts are
@@ -120,15 +117,10 @@ void filterRows(RowSet& aSet, RowSet& bSet, Membership keep, bool mayTakeA, RowS
   const std::vector<LineBlock>& aLines = gathered.lines;
   if (!aLines.empty()) {
     // Where the kept lines go: each at the same place in `text` as in A's lines, which start at
-    // `aText`. When A's texts may hold the result, they move down within them.
+    // `aText`. The room holds all of A's lines and is touched only as far as lines are kept (see
+    // large_allocator.h).
     const char* aText = aLines.front().first;
-    LargeBuffer text;
-    if (mayTakeA) text = a.takeFreshText(gathered);
-    if (text == nullptr) {
-      // Room for all of A's lines, touched only as far as lines are kept (see
-      // large_allocator.h).
-      text.reset(static_cast<char*>(allocateLarge(aLines.back().second - aText)));
-    }
+    LargeBuffer text(static_cast<char*>(allocateLarge(aLines.back().second - aText)));
     auto roomFor = [&](const LineBlock& lines) { return text.get() + (lines.first - aText); };
     std::vector<LineBlock> kept;
     std::size_t count = 0;
@@ -136,7 +128,7 @@ void filterRows(RowSet& aSet, RowSet& bSet, Membership keep, bool mayTakeA, RowS
       result.assignOwnLines(std::move(text), std::move(kept), count);
       return;
     }
-    const RowVector& b = bRows.ordered();
+    const RowVector& b = bRows.listRows();
     // Gathered on two threads, A holds the second half of its rows in its second block: each
     // block is walked on a thread of its own, into its own part of the room.
     if (gathered.halves && twoThreadsFor(gathered.rows, tuning().twoThreadRows)) {
@@ -157,8 +149,6 @@ void filterRows(RowSet& aSet, RowSet& bSet, Membership keep, bool mayTakeA, RowS
       count += secondCount;
       kept = {LineBlock(roomFor(aLines[0]), firstEnd), LineBlock(roomFor(aLines[1]), secondEnd)};
     } else {
-      // In A's own buffer, too, every line is written at or below where it was read: the second
-      // block lies after the first.
       char* end = copyKeptLines(LineCursor(aLines), ListCursor(b), keep, text.get(), count);
       kept = {LineBlock(text.get(), end)};
     }
@@ -171,9 +161,9 @@ void filterRows(RowSet& aSet, RowSet& bSet, Membership keep, bool mayTakeA, RowS
   // A's list.
   ListedRows bListed = bRows.isOrdered() ? bRows.listed() : ListedRows{nullptr, 0, nullptr};
   bool bFromLines = bListed.lines != nullptr && bListed.merge == nullptr;
-  const RowVector* bList = bFromLines ? nullptr : &bRows.ordered();
-  if (!a.isOrdered()) a.ordered(RowTexts::kGatherInOrder);
-  RowBits kept((a.listed().size + 63) / 64, 0);
+  const RowVector* bList = bFromLines ? nullptr : &bRows.listRows();
+  if (!a.isOrdered()) a.listRows(RowTexts::kGatherInOrder);
+  RowBits kept(bitWords(a.listed().size), 0);
   std::size_t count = 0;
   if (bFromLines) {
     count = keepListed(
@@ -206,7 +196,7 @@ void mergeRows(RowSet& firstSet, RowSet& secondSet, bool onlyShown, RowSet& resu
     // side is listed, its texts gathered.
     for (RowSetForms* side : {&first, &second}) {
       if (first.same(second) || !side->sortLinesByFirstByte().byFirstByte)
-        side->ordered(RowTexts::kGatherInOrder);
+        side->listRows(RowTexts::kGatherInOrder);
     }
     result.assignMerge(firstSet, secondSet);
     return;
@@ -232,7 +222,7 @@ void mergeRows(RowSet& firstSet, RowSet& secondSet, bool onlyShown, RowSet& resu
     gathered.halves = true;
   } else {
     {
-      const RowVector& a = first.ordered(RowTexts::kGatherInOrder);
+      const RowVector& a = first.listRows(RowTexts::kGatherInOrder);
       aSize = a.size();
       if (aSize > 0) aMiddle = a[aSize / 2];
     }
@@ -240,7 +230,7 @@ void mergeRows(RowSet& firstSet, RowSet& secondSet, bool onlyShown, RowSet& resu
     // or from its list, which it then keeps: never from a list it no longer holds.
     if (!first.same(second) && aSize >= tuning().twoThreadRows)
       gathered = first.releaseListKeepingLines();
-    if (gathered.lines.empty()) aList = &first.ordered();
+    if (gathered.lines.empty()) aList = &first.listRows();
   }
   std::size_t aHalf = aSize / 2;
   std::vector<LineBlock>& aLines = gathered.lines;
@@ -275,7 +265,7 @@ void mergeRows(RowSet& firstSet, RowSet& secondSet, bool onlyShown, RowSet& resu
         LineCursor({LineBlock(secondLines.lines.front().first, secondLines.lines.back().second)}),
         secondLines.rows);
   } else {
-    const RowVector& list = second.ordered(RowTexts::kGatherInOrder);
+    const RowVector& list = second.listRows(RowTexts::kGatherInOrder);
     mergeWith(ListCursor(list), list.size());
   }
   merged.resize(static_cast<std::size_t>(end - merged.data()));

@@ -13,10 +13,8 @@
 
 namespace relalg {
 
-// Sets `result` to the rows of `a` that B lacks (kNotInB) or holds (kInB). `mayTakeA` tells that
-// nothing reads A after this call: texts that A gathers for it may then hold the result's rows
-// themselves, so that the result costs no fresh memory.
-void filterRows(RowSet& a, RowSet& b, Membership keep, bool mayTakeA, RowSet& result);
+// Sets `result` to the rows of `a` that B lacks (kNotInB) or holds (kInB). A keeps every row.
+void filterRows(RowSet& a, RowSet& b, Membership keep, RowSet& result);
 
 // Sets `result` to the rows of both sets. `onlyShown` tells that nothing but the output reads the
 // result: it is then best held as a merge of the two sides' lists (see merged_lists.h).

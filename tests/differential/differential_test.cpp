@@ -620,8 +620,7 @@ RelalgResult evaluateInProcess(const std::vector<InputTable>& tables, const std:
   }
   result.columns = table->columns;
   result.types = table->types;
-  for (const RowEntry& entry : table->rows.sortedList())
-    result.rows.emplace_back(rowText(entry.row));
+  for (const RowEntry& entry : table->rows.listRows()) result.rows.emplace_back(rowText(entry.row));
   return result;
 }
 

@@ -285,7 +285,9 @@ class Generator {
     std::size_t kind = random_.below(1000);
     if (kind < 8) return "";  // the file then starts with an empty line
     if (kind < 30) return leaf().text;
-    Expr main = random_.chance(5) ? deepChain() : expression(random_.between(1, 5));
+    Expr main = random_.chance(5)   ? deepChain()
+                : random_.chance(3) ? rename(random_.between(1, 3), true)
+                                    : expression(random_.between(1, 5));
     std::string query = main.text;
     // The text after the last call goes with the name it gives: where an input table is
     // named so ("tabl_3 " after a call that makes tabl_3), the result is that input table.
@@ -353,7 +355,7 @@ class Generator {
     if (kind < 70) return setOperation(depth, "intersect");
     if (kind < 78) return product(depth);
     if (kind < 88) return naturalJoin(depth);
-    return rename(depth);
+    return rename(depth, random_.chance(12));
   }
 
   // Long chains of calls, each on the one inside it.
@@ -535,17 +537,25 @@ class Generator {
   }
 
   // rename(source, name(columns...)): the table itself takes the name; no derived number.
-  Expr renameOf(const Expr& source, const std::string& name, std::size_t count) {
+  // `opening` stands before the new name: "(" and spaces, such as "((" or "( ". The query scan
+  // drops the spaces, and the rename splits its second piece at every "(", so the name is the
+  // same; each "(" closes after the column list and leaves a ")" at the end of the last column
+  // name written.
+  Expr renameOf(const Expr& source, const std::string& name, std::size_t count,
+                const std::string& opening = "") {
     std::vector<std::string> columns;
     for (std::size_t i = 0; i < count; ++i) {
       std::string column = random_.pick(kColumnNames);
       if (random_.chance(3)) column += " ";  // a column name that ends in a space
       columns.push_back(column);
     }
-    std::string text = "rename(" + gap() + source.text + "," + gap() + name + "(";
+    std::string closing(static_cast<std::size_t>(std::count(opening.begin(), opening.end(), '(')),
+                        ')');
+    std::string text = "rename(" + gap() + source.text + "," + gap() + opening + name + "(";
     for (std::size_t i = 0; i < columns.size(); ++i)
       text += (i > 0 ? "," + gap() : "") + columns[i];
-    text += "))";
+    text += ")" + closing + ")";
+    if (!columns.empty()) columns.back() += closing;
     Expr result{text, name, source.columns, source.rows};
     for (std::size_t i = 0; i < columns.size() && i < result.columns.size(); ++i) {
       result.columns[i] = columns[i];
@@ -557,9 +567,18 @@ class Generator {
     return result;
   }
 
-  Expr rename(int depth) {
-    Expr source = expression(depth - 1);
-    if (random_.chance(3)) {
+  // A rename; `ontoFirstSide` makes it one of a set operation's result onto the name of that
+  // operation's first side, often an input table, which the output file then still shows with all
+  // its rows.
+  Expr rename(int depth, bool ontoFirstSide) {
+    std::string firstSide;
+    Expr source =
+        ontoFirstSide
+            ? setOperation(std::max(depth - 1, 1),
+                           random_.pick(std::vector<std::string>{"minus", "intersect", "union"}),
+                           &firstSide)
+            : expression(depth - 1);
+    if (!ontoFirstSide && random_.chance(3)) {
       // Odd forms: "S" and "" are errors; the others split piece 1 at every "(".
       std::string form = random_.pick(std::vector<std::string>{
           "S", "", "(x)", "(S(x))", "S((x))", "S(x(y))", "S(x,y(z))", "S(x)y", "S(x,)"});
@@ -569,7 +588,9 @@ class Generator {
     }
     std::string name;
     std::size_t kind = random_.below(100);
-    if (kind < 35) {
+    if (ontoFirstSide) {
+      name = firstSide;
+    } else if (kind < 35) {
       name = random_.pick(kFreshNames);
     } else if (kind < 60 && !tables_.empty()) {
       name = random_.pick(tables_).name;  // onto an input table's name
@@ -580,22 +601,29 @@ class Generator {
     } else {
       name = random_.pick(kTableNames);
     }
-    if (name.empty() || name.back() == ' ') name = "U";
+    if (name.empty() || (name.back() == ' ' && !ontoFirstSide)) name = "U";
     if (name == "select" && random_.chance(80)) name = "V";  // "select(...)" would be a call
     std::size_t width = source.columns.size();
     std::size_t count = width == 0 ? 0 : random_.between(1, width);
     if (random_.chance(2)) count = width + 1;  // more names than columns: an error
     if (random_.chance(4)) count = 0;          // "N()": the first column is named ""
-    return renameOf(source, name, count);
+    // The new name behind one "(" or more, with spaces between them now and then.
+    std::string opening;
+    if (random_.chance(ontoFirstSide ? 50 : 10)) {
+      opening = random_.pick(std::vector<std::string>{"(", "((", "( ", "(( ", "( (", " (", "((("});
+    }
+    return renameOf(source, name, count, opening);
   }
 
-  // union, minus or intersect.
-  Expr setOperation(int depth, const std::string& keyword) {
+  // union, minus or intersect. `firstSide`, when given, is set to the name of the table its first
+  // side gives, and the second side is then another table than the first.
+  Expr setOperation(int depth, const std::string& keyword, std::string* firstSide = nullptr) {
     Expr a = expression(depth - 1);
     Expr b;
-    if (random_.chance(10)) {
+    bool other = firstSide != nullptr;
+    if (!other && random_.chance(10)) {
       b = {a.name, a.name, a.columns, a.rows};  // the same table again, by its name
-    } else if (keyword != "union" && random_.chance(20)) {
+    } else if (!other && keyword != "union" && random_.chance(20)) {
       // Some rows of the first side, found by the name its call gave.
       b = derived("select(" + a.name + "," + condition(a.columns, 1) + ")", a.columns, a.rows);
     } else {
@@ -611,6 +639,7 @@ class Generator {
       }
     }
     std::size_t rows = keyword == "union" ? a.rows + b.rows : a.rows;
+    if (firstSide != nullptr) *firstSide = a.name;
     return derived(keyword + "(" + gap() + a.text + "," + gap() + b.text + ")", a.columns, rows);
   }
 

@@ -99,7 +99,7 @@ std::string describe(Table& table) {
   for (std::size_t i = 0; i < table.columns.size(); ++i)
     text += (i > 0 ? "," : "") + table.columns[i] + " " + table.types[i];
   text += ")\n";
-  for (const RowEntry& entry : table.rows.sortedList())
+  for (const RowEntry& entry : table.rows.listRows())
     text += std::string(rowText(entry.row)) + "\n";
   return text;
 }

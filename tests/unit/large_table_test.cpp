@@ -80,7 +80,7 @@ class LargeTableTest : public testing::Test {
   // copy of its texts.
   // Lists the table (again, when it gave its list back) and tells where its texts lie.
   bool listsFromOneBuffer(const char* tableName) {
-    const RowVector& rows = catalog.findTable(tableName)->rows.sortedList();
+    const RowVector& rows = catalog.findTable(tableName)->rows.listRows();
     return !rows.empty() && rows[0].row >= oneBuffer_ && rows[0].row < oneBuffer_ + oneBufferSize_;
   }
 
@@ -255,7 +255,7 @@ TEST_F(LargeTableTest, ProjectOrdersLongRunsThatReachIntoTheArenasNextChunk) {
   addLines("R(a text,b text,c text,d text)", rows);
   const std::string source = "minus(R,select(R,false))";
   EXPECT_EQ(run("project(" + source + ",a,c)"), sorted(projected));
-  EXPECT_EQ(catalog.findLatestTable("tabl_3")->rows.size(), projected.size());
+  EXPECT_EQ(catalog.findLatestTable("tabl_3")->rows.countRows(), projected.size());
   // The result read by further operators.
   std::string projection = "project(" + source + ",a,c)";
   std::set<std::string> rest;

@@ -95,14 +95,14 @@ TEST_F(MergedListsTest, VisitsOnlyTheKeptPositions) {
   std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(all));
   RowVector first = list(a), second = list(b);
   // Whole words left out, single positions kept, and the last, partial word.
-  RowBits kept((all.size() + 63) / 64, 0);
+  RowBits kept(bitWords(all.size()), 0);
   std::vector<std::string> expected;
   std::vector<std::size_t> expectedPositions;
   for (std::size_t i = 0; i < all.size(); ++i) {
     bool keep = (i / 64) % 3 == 1 ? i % 64 == 5 : (i / 64) % 3 == 2 && i % 7 != 0;
     if (i + 1 == all.size()) keep = true;
     if (!keep) continue;
-    kept[i / 64] |= std::uint64_t{1} << (i % 64);
+    setBit(kept.data(), i);
     expected.push_back(all[i]);
     expectedPositions.push_back(i);
   }

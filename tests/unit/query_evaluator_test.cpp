@@ -288,7 +288,10 @@ TEST(QueryTreeTest, HoldsEachCallsArgumentsAsPieces) {
       out += '"';
       out += piece.text;
       out += "\"@";
-      for (std::size_t position : piece.positions) out += std::to_string(position) + ".";
+      for (std::size_t position : piece.positions) {
+        out += std::to_string(position);
+        out += '.';
+      }
     }
     return out;
   };

@@ -18,6 +18,7 @@
 #include "row/row.h"
 #include "storage/row_filter.h"
 #include "storage/row_forms.h"
+#include "storage/set_operations.h"
 
 using namespace relalg;
 
@@ -33,7 +34,7 @@ void forEachInOrder(RowSet& rows, Visit&& visit) {
 // The listed rows of a set, as texts.
 std::vector<std::string> listed(RowSet& rows) {
   std::vector<std::string> texts;
-  for (const RowEntry& entry : rows.sortedList()) texts.emplace_back(rowText(entry.row));
+  for (const RowEntry& entry : rows.listRows()) texts.emplace_back(rowText(entry.row));
   return texts;
 }
 
@@ -47,9 +48,9 @@ std::vector<std::string> sortedUnique(std::vector<std::string> texts) {
 // rows are `texts`; `kept` gets those texts.
 RowBits keepEvery(const std::vector<std::string>& texts, std::size_t first, std::size_t step,
                   std::vector<std::string>& kept) {
-  RowBits bits((texts.size() + 63) / 64, 0);
+  RowBits bits(bitWords(texts.size()), 0);
   for (std::size_t i = first; i < texts.size(); i += step) {
-    bits[i / 64] |= std::uint64_t{1} << (i % 64);
+    setBit(bits.data(), i);
     kept.push_back(texts[i]);
   }
   return bits;
@@ -134,7 +135,7 @@ TEST_P(RowSetInsertTest, ListsEveryRowOnceInRowOrder) {
   RowSet rows;
   for (const std::string& text : GetParam().inserted) rows.insert(arena.storeRow(text));
   EXPECT_EQ(listed(rows), GetParam().listed);
-  EXPECT_EQ(rows.size(), GetParam().listed.size());
+  EXPECT_EQ(rows.countRows(), GetParam().listed.size());
   EXPECT_EQ(rows.empty(), GetParam().listed.empty());
   // Listing again gives the same.
   EXPECT_EQ(listed(rows), GetParam().listed);
@@ -243,7 +244,7 @@ TEST(RowSetTest, ViewsListTheRowsTheirBitsKeep) {
   RowSet view;
   RowSetForms(view).assignView(rows, bits, kept.size());
   EXPECT_FALSE(RowSetForms(rows).canReleaseList());
-  EXPECT_EQ(view.size(), kept.size());
+  EXPECT_EQ(view.countRows(), kept.size());
   EXPECT_EQ(view.sizeBound(), kept.size());
   std::vector<std::string> visited;
   forEachInOrder(view, [&](std::string_view text) { visited.emplace_back(text); });
@@ -284,12 +285,12 @@ TEST(RowSetTest, MergesListEveryRowOfBothSetsOnce) {
   EXPECT_FALSE(RowSetForms(first).canReleaseList());
   EXPECT_FALSE(RowSetForms(second).canReleaseList());
   EXPECT_TRUE(merge.isOrdered());
-  EXPECT_EQ(merge.size(), expected.size());
+  EXPECT_EQ(merge.countRows(), expected.size());
   EXPECT_EQ(merge.sizeBound(), expected.size());
   std::size_t textBytes = 0;
   for (const std::string& text : expected) textBytes += text.size() + 1;
-  EXPECT_NEAR(static_cast<double>(RowSetForms(merge).estimatedTextBytes()),
-              static_cast<double>(textBytes), textBytes * 0.2);
+  EXPECT_NEAR(static_cast<double>(merge.estimatedTextBytes()), static_cast<double>(textBytes),
+              textBytes * 0.2);
   std::vector<std::string> visited;
   forEachInOrder(merge, [&](std::string_view text) { visited.emplace_back(text); });
   EXPECT_EQ(visited, expected);
@@ -426,12 +427,12 @@ TEST(RowSetTest, ViewersKeepTheListAndTheTextsUntilTheyAreGone) {
   RowSet rows;
   fill(rows);
   rows.makeOrdered();
-  RowBits all((rows.size() + 63) / 64, ~std::uint64_t{0});
+  RowBits all(bitWords(rows.countRows()), ~std::uint64_t{0});
   {
     auto first = std::make_unique<RowSet>();
-    RowSetForms(*first).assignView(rows, all, rows.size());
+    RowSetForms(*first).assignView(rows, all, rows.countRows());
     RowSet second;
-    RowSetForms(second).assignView(*first, all, rows.size());
+    RowSetForms(second).assignView(*first, all, rows.countRows());
     first.reset();  // the view in between goes; the second still reads `rows`'s list
     EXPECT_FALSE(RowSetForms(rows).canReleaseList());
     EXPECT_EQ(listed(second).size(), 300u);
@@ -446,9 +447,69 @@ TEST(RowSetTest, ViewersKeepTheListAndTheTextsUntilTheyAreGone) {
     keepRowsWhere(
         input, 1, [](std::string_view text, auto, auto) { return text < "2"; }, kept);
     EXPECT_FALSE(RowSetForms(input).sortLinesByFirstByte().byFirstByte);
-    EXPECT_EQ(kept.size(), 112u);
+    EXPECT_EQ(kept.countRows(), 112u);
   }
   EXPECT_TRUE(RowSetForms(input).sortLinesByFirstByte().byFirstByte);
-  EXPECT_EQ(input.size(), 300u);
+  EXPECT_EQ(input.countRows(), 300u);
   setTuning(Tuning{});
+}
+
+// filterRows keeps the rows of its first side that the second lacks (or holds) on every path
+// of an input table: its texts gathered on one thread or in two halves, or sorted by first byte
+// and walked region by region. The first side keeps every row, whatever reads it afterwards:
+// read while the result lives, after the result goes, and after its list was given back.
+TEST(SetOperationsTest, FilterLeavesItsFirstSideWhole) {
+  Tuning halves;
+  halves.parallelSortRows = 2;
+  halves.twoThreadRows = 2;
+  halves.assumeSecondCore = true;
+  struct Path {
+    std::string name;
+    Tuning tuning;
+  };
+  const std::vector<Path> paths = {{"gathered on one thread", Tuning{}},
+                                   {"gathered in two halves", halves},
+                                   {"sorted by first byte", Tuning::everyFastPath()}};
+  // Many first bytes, rows repeated, and half of A's rows in B.
+  std::vector<std::string> aTexts, bTexts;
+  std::string aLines, bLines;
+  for (int i = 0; i < 2000; ++i) {
+    std::string number = std::to_string(i * 37 % 1500);
+    aTexts.push_back(static_cast<char>('a' + i % 11) + number);
+    bTexts.push_back(i % 2 == 0 ? aTexts.back() : 'b' + aTexts.back());
+    aLines += aTexts.back() + "\n";
+    bLines += bTexts.back() + "\n";
+  }
+  const std::vector<std::string> allA = sortedUnique(aTexts);
+  const std::set<std::string> inB(bTexts.begin(), bTexts.end());
+  auto readInOrder = [](RowSet& rows) {
+    std::vector<std::string> texts;
+    forEachInOrder(rows, [&texts](std::string_view text) { texts.emplace_back(text); });
+    return texts;
+  };
+
+  for (const Path& path : paths) {
+    for (Membership keep : {Membership::kNotInB, Membership::kInB}) {
+      std::vector<std::string> expected;
+      for (const std::string& text : allA)
+        if ((inB.count(text) != 0) == (keep == Membership::kInB)) expected.push_back(text);
+      ASSERT_FALSE(expected.empty());
+      setTuning(path.tuning);
+      // Copies of their own: a sort by first byte gives the pages of its lines back.
+      std::string aCopy = aLines, bCopy = bLines;
+      RowSet a, b;
+      a.insertLines(aCopy.data(), aCopy.data() + aCopy.size());
+      b.insertLines(bCopy.data(), bCopy.data() + bCopy.size());
+      {
+        RowSet result;
+        filterRows(a, b, keep, result);
+        EXPECT_EQ(readInOrder(result), expected) << path.name;
+        EXPECT_EQ(readInOrder(a), allA) << path.name << ", while the result lives";
+      }
+      EXPECT_EQ(readInOrder(a), allA) << path.name << ", after the result went";
+      a.releaseList();
+      EXPECT_EQ(readInOrder(a), allA) << path.name << ", after its list was given back";
+      setTuning(Tuning{});
+    }
+  }
 }

@@ -1,0 +1,122 @@
+#include "call_recorder.h"
+
+#include <cstdio>
+
+#include "operators/operator_table.h"
+#include "row/row.h"
+
+namespace relalg {
+
+namespace {
+
+void appendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+std::string headerLine(const Table& table) {
+  std::string line = table.name + "(";
+  for (std::size_t i = 0; i < table.columns.size(); ++i)
+    line += (i > 0 ? "," : "") + table.columns[i] + " " + table.types[i];
+  return line + ")";
+}
+
+}  // namespace
+
+CallRecorder::CallRecorder() {
+  observer_.beforeCall = [this](TableCatalog& catalog, const OperatorCall& call) {
+    before(catalog, call);
+  };
+  observer_.afterCall = [this](TableCatalog& catalog, const OperatorCall&,
+                               std::string_view result) { after(catalog, result); };
+}
+
+void CallRecorder::before(TableCatalog& catalog, const OperatorCall& call) {
+  Call& recorded = calls_.emplace_back();
+  recorded.keyword = call.keyword();
+  recorded.arguments = call.arguments;
+  recorded.keywordPosition = call.keywordPosition;
+  recorded.closePosition = call.closePosition;
+  recorded.sign = call.info.traceSign;
+  for (TextRange source : call.reading.sources) {
+    std::string name(source.in(call.arguments));
+    Table* table = catalog.findLatestTable(name);
+    recorded.sources.push_back(
+        {std::move(name), table ? std::optional(table->rows.countRows()) : std::nullopt});
+  }
+  start_ = std::chrono::steady_clock::now();
+}
+
+void CallRecorder::after(TableCatalog& catalog, std::string_view result) {
+  auto end = std::chrono::steady_clock::now();
+  Call& call = calls_.back();
+  call.returned = true;
+  call.milliseconds = std::chrono::duration<double, std::milli>(end - start_).count();
+  call.result = result;
+  Table* made = catalog.findLatestTable(result);
+  if (made == nullptr) return;
+  call.header = headerLine(*made);
+  call.rows = made->rows.countRows();
+  for (SetCursor row = made->rows.cursor(); row.more() && call.firstRows.size() < kShownRows;
+       row.next())
+    call.firstRows.emplace_back(rowText(row.entry().row));
+}
+
+std::string CallRecorder::json() const {
+  std::string out = "{\"calls\":[";
+  for (std::size_t i = 0; i < calls_.size(); ++i) {
+    const Call& call = calls_[i];
+    out += i > 0 ? ",{" : "{";
+    out += "\"keyword\":";
+    appendJsonString(out, call.keyword);
+    out += ",\"arguments\":";
+    appendJsonString(out, call.arguments);
+    out += ",\"from\":" + std::to_string(call.keywordPosition);
+    out += ",\"to\":" + std::to_string(call.closePosition);
+    out += ",\"sources\":[";
+    for (std::size_t s = 0; s < call.sources.size(); ++s) {
+      out += s > 0 ? ",{\"name\":" : "{\"name\":";
+      appendJsonString(out, call.sources[s].name);
+      out += ",\"rows\":";
+      out += call.sources[s].rows ? std::to_string(*call.sources[s].rows) : "null";
+      out += '}';
+    }
+    out += "],\"sign\":";
+    appendJsonString(out, call.sign);
+    out += ",\"returned\":";
+    out += call.returned ? "true" : "false";
+    if (call.returned) {
+      out += ",\"result\":";
+      appendJsonString(out, call.result);
+      out += ",\"header\":";
+      appendJsonString(out, call.header);
+      out += ",\"rows\":" + std::to_string(call.rows);
+      out += ",\"firstRows\":[";
+      for (std::size_t r = 0; r < call.firstRows.size(); ++r) {
+        if (r > 0) out += ',';
+        appendJsonString(out, call.firstRows[r]);
+      }
+      char time[32];
+      std::snprintf(time, sizeof time, "%.3f", call.milliseconds);
+      out += "],\"ms\":";
+      out += time;
+    }
+    out += '}';
+  }
+  return out + "]}";
+}
+
+}  // namespace relalg
