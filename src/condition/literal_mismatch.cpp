@@ -25,9 +25,9 @@ bool isDigit(char c) {
 // after one ".". The same number in one spelling: no "+", no leading zeros, no trailing zeros
 // after the "." and no "." without digits after it. None for any other text.
 std::optional<std::string> numberSpelling(std::string_view text) {
-  std::string sign;
+  bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    if (text.front() == '-') sign = "-";
+    negative = text.front() == '-';
     text.remove_prefix(1);
   }
   std::size_t point = text.find('.');
@@ -38,13 +38,15 @@ std::optional<std::string> numberSpelling(std::string_view text) {
     return std::nullopt;
   while (whole.size() > 1 && whole.front() == '0') whole.remove_prefix(1);
   while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
-  std::string spelling = sign;
+  std::string spelling;
+  // Zero has no sign.
+  if (negative && (whole != "0" || !fraction.empty())) spelling += '-';
   spelling += whole;
   if (!fraction.empty()) {
     spelling += '.';
     spelling += fraction;
   }
-  return spelling == "-0" ? "0" : spelling;
+  return spelling;
 }
 
 }  // namespace
