@@ -2,7 +2,6 @@
 
 #include "base/evaluation_error.h"
 #include "base/quoted.h"
-#include "base/split_fields.h"
 #include "operators/argument_reading.h"
 
 namespace relalg {
@@ -27,12 +26,6 @@ Table& findSourceTable(const TableCatalog& catalog, std::string_view operatorNam
   if (table == nullptr)
     throw EvaluationError(std::string(operatorName) + ": no table named " + quoted(name));
   return *table;
-}
-
-std::vector<std::string> splitArguments(std::string_view arguments) {
-  std::vector<std::string> pieces;
-  splitFields(arguments, pieces, ",");
-  return pieces;
 }
 
 TablePair findTablePair(const TableCatalog& catalog, std::string_view operatorName,

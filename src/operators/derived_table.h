@@ -1,5 +1,5 @@
-// What the operators that make a new table share: numbering and naming derived tables, finding
-// source tables by name, and cutting argument texts.
+// What the operators that make a new table share: numbering and naming derived tables, and
+// finding source tables by name.
 #pragma once
 
 #include <string>
@@ -23,9 +23,6 @@ Table makeDerivedTable(std::string name, std::vector<std::string> columns,
 // name when there is none.
 Table& findSourceTable(const TableCatalog& catalog, std::string_view operatorName,
                        std::string_view name);
-
-// The argument text cut at "," with empty pieces dropped.
-std::vector<std::string> splitArguments(std::string_view arguments);
 
 // Finds the two tables that product, union and minus work on: the first two pieces of the
 // argument text.
