@@ -13,12 +13,6 @@ std::size_t lineStartAfter(const char* input, std::size_t size, std::size_t feed
   return start < size && input[start] == '\r' ? start + 1 : start;
 }
 
-bool isLineStart(const char* input, std::size_t begin, std::size_t at) {
-  if (at == begin) return true;
-  if (input[at - 1] == '\n') return true;
-  return input[at - 1] == '\r' && at - 1 > begin && input[at - 2] == '\n';
-}
-
 // The name before a line's first "(", when the line ends in ")".
 std::optional<std::size_t> namedOpen(std::string_view line) {
   if (line.empty() || line.back() != ')') return std::nullopt;
@@ -71,20 +65,39 @@ std::optional<InputLayout::Line> InputLayout::queryLineStarting(std::string_view
 
 std::optional<InputLayout::RowLine> InputLayout::rowStarting(std::string_view prefix) const {
   if (prefix.empty()) return std::nullopt;
-  for (const Rows& block : rows) {
-    std::string_view bytes(input + block.begin, block.end - block.begin);
-    for (std::size_t at = bytes.find(prefix); at != std::string_view::npos;
-         at = bytes.find(prefix, at + 1)) {
-      std::size_t offset = block.begin + at;
-      if (!isLineStart(input, block.begin, offset)) continue;
-      // The last line may end in the spare byte after the input.
-      std::size_t end = std::string_view(input + offset, size + 1 - offset).find('\n');
-      if (end == std::string_view::npos) end = size - offset;
-      return RowLine{
-          {lineNumberAt(offset), std::string_view(input + offset, end)}, block.table, offset};
-    }
+  for (const KeptRow& row : namedRows_) {
+    if (!std::string_view(row.text).starts_with(prefix)) continue;
+    std::optional<Line> before;
+    if (row.before) before = Line{row.number - 1, *row.before};
+    return RowLine{{row.number, row.text}, row.table, before};
   }
   return std::nullopt;
+}
+
+void InputLayout::keepNamedRows() {
+  namedRows_.clear();
+  std::size_t counted = 0, number = 1;  // the line that holds byte `counted`
+  for (const Rows& block : rows) {
+    std::string_view bytes(input + block.begin, block.end - block.begin);
+    for (std::size_t at = 0; at < bytes.size();) {
+      std::size_t feed = bytes.find('\n', at);
+      std::size_t end = feed == std::string_view::npos ? bytes.size() : feed;
+      // A CR of a CR LF line end stands at the start of the next line (see input_reader.h).
+      std::size_t first = block.begin + at;
+      bool movedCr = at < end && bytes[at] == '\r' && first > 0 && input[first - 1] == '\n';
+      std::size_t start = movedCr ? at + 1 : at;
+      std::string_view line = bytes.substr(start, end - start);
+      if (namedOpen(line)) {
+        std::size_t offset = block.begin + start;
+        number += static_cast<std::size_t>(std::count(input + counted, input + offset, '\n'));
+        counted = offset;
+        std::optional<std::string_view> before = lineTextBefore(offset);
+        namedRows_.push_back({std::string(line), number, block.table,
+                              before ? std::optional<std::string>(*before) : std::nullopt});
+      }
+      at = end + 1;
+    }
+  }
 }
 
 bool isBlankLine(std::string_view line) {

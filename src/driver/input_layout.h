@@ -48,13 +48,29 @@ struct InputLayout {
   // The first line of the query block after the first that starts with `prefix`.
   std::optional<Line> queryLineStarting(std::string_view query, std::string_view prefix) const;
 
-  // The first row, in file order, that starts with `prefix`: its line and its table's name.
+  // The first row, in file order, that starts with `prefix`: its line, its table's name and the
+  // line before it. Only rows that start with a name and "(" are found, as keepNamedRows saw them.
   struct RowLine {
     Line line;
     std::string_view table;
-    std::size_t offset;  // where it starts in the input
+    std::optional<Line> before;
   };
   std::optional<RowLine> rowStarting(std::string_view prefix) const;
+
+  // Copies the rows that start with a name and "(" while the input is as the reader left it:
+  // once the query runs, the storage may give the pages of lines it gathered elsewhere back.
+  void keepNamedRows();
+
+ private:
+  struct KeptRow {
+    std::string text;
+    std::size_t number;
+    std::string table;
+    std::optional<std::string> before;
+  };
+  std::vector<KeptRow> namedRows_;
+
+ public:
 };
 
 // True for a line of spaces and tabs only (and at least one of them).

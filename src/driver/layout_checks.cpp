@@ -40,8 +40,7 @@ std::string gluedLineOf(const InputLayout& layout, std::string_view query, std::
   if (std::optional<Line> line = layout.queryLineStarting(query, prefix))
     return gluedLine(*line, "part of the query", queryLineBefore(layout, query, *line));
   if (std::optional<InputLayout::RowLine> row = layout.rowStarting(prefix))
-    return gluedLine(row->line, "a row of " + quotedExcerpt(row->table),
-                     layout.lineBefore(row->offset));
+    return gluedLine(row->line, "a row of " + quotedExcerpt(row->table), row->before);
   return {};
 }
 

@@ -44,6 +44,7 @@ RunChecks::RunChecks(const RunSettings& settings, std::ostream& diagnostics)
       warnings_(diagnostics, settings.warnings, Warnings::kDefaultLimit, settings.program) {}
 
 void RunChecks::afterInput(const TableCatalog& catalog) {
+  layout_.keepNamedRows();
   if (!warnings_.enabled()) return;
   if (notes_.byteOrderMark)
     warnings_.add("the input file starts with a byte-order mark; the query is read without it");

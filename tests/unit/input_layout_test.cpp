@@ -64,13 +64,14 @@ class RowStartingTest : public testing::TestWithParam<RowCase> {};
 TEST_P(RowStartingTest, FindsTheRowWithItsLineNumber) {
   const RowCase& c = GetParam();
   ReadInput read(kMixed);
+  read.layout.keepNamedRows();
   std::optional<InputLayout::RowLine> row = read.layout.rowStarting(c.prefix);
   ASSERT_EQ(row.has_value(), c.line.has_value()) << c.prefix;
   if (!row) return;
   EXPECT_EQ(row->line.number, *c.line);
   EXPECT_EQ(row->line.text, c.text);
   EXPECT_EQ(row->table, c.table);
-  std::optional<InputLayout::Line> before = read.layout.lineBefore(row->offset);
+  std::optional<InputLayout::Line> before = row->before;
   ASSERT_TRUE(before.has_value());
   EXPECT_EQ(before->number, *c.line - 1);
   EXPECT_EQ(before->text, c.before);
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // After a "\r\n" line end, and before one.
         RowCase{"dept(", 7, "dept(d text)", "emp", "2,bob"},
-        RowCase{"2,b", 6, "2,bob", "emp", "1,ann"},
+        // Only rows that start with a name and "(" are kept.
+        RowCase{"2,b", std::nullopt, "", "", ""},
         // The last line, without a line end, after a line of spaces.
         RowCase{"U(", 13, "U(b)", "T", "   "},
         // Only at the start of a row; the query and the schema lines are no rows.
@@ -119,6 +121,7 @@ TEST(GluedLineTest, NamesTheLineThatStartsWithAMissingName) {
             "line 3 of the input, \"emp(id int)\", was read as part of the query: line 2 before it "
             "holds only spaces or tabs, and only an empty line ends a block");
   ReadInput row("select(dept,true)\n\nemp(id int)\n1\ndept(d text)\n");
+  row.layout.keepNamedRows();
   EXPECT_EQ(gluedLineOf(row.layout, row.query, "dept"),
             "line 5 of the input, \"dept(d text)\", was read as a row of \"emp\": is an empty line "
             "missing before it?");
