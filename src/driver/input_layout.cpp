@@ -79,14 +79,19 @@ void InputLayout::keepNamedRows() {
   std::size_t counted = 0, number = 1;  // the line that holds byte `counted`
   for (const Rows& block : rows) {
     std::string_view bytes(input + block.begin, block.end - block.begin);
-    for (std::size_t at = 0; at < bytes.size();) {
-      std::size_t feed = bytes.find('\n', at);
+    // Only lines that hold a "(" can start with a name and "(": one search for "(" over the
+    // rows, and a look at the line around each hit.
+    for (std::size_t open = bytes.find('('); open != std::string_view::npos;) {
+      std::size_t feedBefore = bytes.rfind('\n', open);
+      std::size_t at = feedBefore == std::string_view::npos ? 0 : feedBefore + 1;
+      std::size_t feed = bytes.find('\n', open);
       std::size_t end = feed == std::string_view::npos ? bytes.size() : feed;
       // A CR of a CR LF line end stands at the start of the next line (see input_reader.h).
       std::size_t first = block.begin + at;
       bool movedCr = at < end && bytes[at] == '\r' && first > 0 && input[first - 1] == '\n';
       std::size_t start = movedCr ? at + 1 : at;
       std::string_view line = bytes.substr(start, end - start);
+      open = end < bytes.size() ? bytes.find('(', end + 1) : std::string_view::npos;
       if (namedOpen(line)) {
         std::size_t offset = block.begin + start;
         number += static_cast<std::size_t>(std::count(input + counted, input + offset, '\n'));
@@ -95,7 +100,6 @@ void InputLayout::keepNamedRows() {
         namedRows_.push_back({std::string(line), number, block.table,
                               before ? std::optional<std::string>(*before) : std::nullopt});
       }
-      at = end + 1;
     }
   }
 }
