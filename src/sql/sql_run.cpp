@@ -99,10 +99,6 @@ int translateAndWrite(const SqlOptions& options, int stdoutFd, std::ostream& dia
 
 }  // namespace
 
-int runRelalgSql(const SqlOptions& options, int stdoutFd, std::ostream& diagnostics) {
-  return runRelalgSql(options, stdoutFd, diagnostics, RunSettings{});
-}
-
 int runRelalgSql(const SqlOptions& options, int stdoutFd, std::ostream& diagnostics,
                  RunSettings settings) {
   settings.program = kProgram;

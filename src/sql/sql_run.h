@@ -15,8 +15,7 @@ namespace relalg {
 
 // Writes the script to `stdoutFd` and diagnostics, "relalg-sql: error: ...", to `diagnostics`.
 // Query errors and their explanations are relalg's, from relalg's checks; so are the warnings,
-// given when `settings` asks for them (none without settings; there is no trace).
-int runRelalgSql(const SqlOptions& options, int stdoutFd, std::ostream& diagnostics);
+// given when `settings.warnings` asks for them (there is no trace).
 int runRelalgSql(const SqlOptions& options, int stdoutFd, std::ostream& diagnostics,
                  RunSettings settings);
 

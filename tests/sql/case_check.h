@@ -61,7 +61,7 @@ inline ProgramRun runRelalgSqlOn(const std::string& input, const std::filesystem
   ProgramRun run;
   {
     ConsoleFile file(script.string());
-    run.status = runRelalgSql(options, file.file(), diagnostics);
+    run.status = runRelalgSql(options, file.file(), diagnostics, RunSettings{});
   }
   run.out = readFile(script);
   run.err = diagnostics.str();

@@ -101,7 +101,9 @@ int relalg_web_sql(const char* dialect) {
                         SqlOptions options;
                         options.dialect = parseDialect(dialect).value_or(Dialect::kSqlite);
                         options.input = "input.txt";
-                        return runRelalgSql(options, console, diagnostics);
+                        RunSettings settings;
+                        settings.warnings = true;
+                        return runRelalgSql(options, console, diagnostics, settings);
                       });
 }
 
