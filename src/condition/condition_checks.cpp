@@ -92,14 +92,7 @@ class ConditionReviewer {
 
   // The stretch as the user would recognise it: each truth word of an inner call as "...".
   std::string shown(SyntaxStretch stretch) const {
-    std::string result;
-    syntax_.forEachPart(
-        stretch,
-        [&](std::size_t begin, std::size_t end) {
-          result += syntax_.text().substr(begin, end - begin);
-        },
-        [&](std::size_t) { result += "..."; });
-    return result;
+    return syntax_.textWith(stretch, [](std::size_t) { return "..."; });
   }
 
   // A call that is no keyword call is plain text, which is never "true". True when noted. `at`:

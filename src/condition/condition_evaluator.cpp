@@ -38,14 +38,7 @@ class ConditionPass {
  private:
   // The stretch's text for this row: its bytes with the truth words put in.
   std::string textOf(SyntaxStretch stretch) const {
-    std::string text;
-    syntax_.forEachPart(
-        stretch,
-        [&](std::size_t begin, std::size_t end) {
-          text += syntax_.text().substr(begin, end - begin);
-        },
-        [&](std::size_t call) { text += words_[call]; });
-    return text;
+    return syntax_.textWith(stretch, [this](std::size_t call) { return words_[call]; });
   }
 
   std::string_view evaluateCall(std::size_t call) {

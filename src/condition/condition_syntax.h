@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -116,6 +117,17 @@ class ConditionSyntax {
       i = node.subtreeEnd;
     }
     if (stretch.end > at) bytes(at, stretch.end);
+  }
+
+  // The stretch's bytes with wordOf(index) put in for each keyword call that forEachPart names.
+  template <typename WordOf>
+  std::string textWith(SyntaxStretch stretch, WordOf&& wordOf) const {
+    std::string text;
+    forEachPart(
+        stretch,
+        [&](std::size_t begin, std::size_t end) { text += text_.substr(begin, end - begin); },
+        [&](std::size_t call) { text += wordOf(call); });
+    return text;
   }
 
   // True when the stretch holds a keyword call, and so depends on its truth word.

@@ -39,6 +39,14 @@ std::optional<std::string_view> InputLayout::lineTextBefore(std::size_t offset) 
   return std::string_view(input + start, end - start);
 }
 
+std::string_view InputLayout::lineAt(std::size_t offset) const {
+  std::string_view all(input, size);
+  std::size_t feed = offset == 0 ? std::string_view::npos : all.rfind('\n', offset - 1);
+  std::size_t start = feed == std::string_view::npos ? 0 : lineStartAfter(input, size, feed);
+  std::size_t end = std::min(all.find('\n', offset), size);
+  return all.substr(start, end - start);
+}
+
 std::optional<InputLayout::Line> InputLayout::lineBefore(std::size_t offset) const {
   std::optional<std::string_view> text = lineTextBefore(offset);
   if (!text) return std::nullopt;
@@ -82,18 +90,10 @@ void InputLayout::keepNamedRows() {
     // Only lines that hold a "(" can start with a name and "(": one search for "(" over the
     // rows, and a look at the line around each hit.
     for (std::size_t open = bytes.find('('); open != std::string_view::npos;) {
-      std::size_t feedBefore = bytes.rfind('\n', open);
-      std::size_t at = feedBefore == std::string_view::npos ? 0 : feedBefore + 1;
-      std::size_t feed = bytes.find('\n', open);
-      std::size_t end = feed == std::string_view::npos ? bytes.size() : feed;
-      // A CR of a CR LF line end stands at the start of the next line (see input_reader.h).
-      std::size_t first = block.begin + at;
-      bool movedCr = at < end && bytes[at] == '\r' && first > 0 && input[first - 1] == '\n';
-      std::size_t start = movedCr ? at + 1 : at;
-      std::string_view line = bytes.substr(start, end - start);
-      open = end < bytes.size() ? bytes.find('(', end + 1) : std::string_view::npos;
+      std::string_view line = lineAt(block.begin + open);
+      std::size_t offset = static_cast<std::size_t>(line.data() - input);
+      open = bytes.find('(', offset + line.size() - block.begin);
       if (namedOpen(line)) {
-        std::size_t offset = block.begin + start;
         number += static_cast<std::size_t>(std::count(input + counted, input + offset, '\n'));
         counted = offset;
         std::optional<std::string_view> before = lineTextBefore(offset);

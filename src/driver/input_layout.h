@@ -42,6 +42,8 @@ struct InputLayout {
   std::optional<Line> lineBefore(std::size_t offset) const;
   // Its text alone, without counting lines.
   std::optional<std::string_view> lineTextBefore(std::size_t offset) const;
+  // The text, without the line end, of the line that holds byte `offset`, which is no line end.
+  std::string_view lineAt(std::size_t offset) const;
 
   // The line of the query block that holds byte `position` of `query`.
   Line queryLineAt(std::string_view query, std::size_t position) const;
@@ -69,8 +71,6 @@ struct InputLayout {
     std::optional<std::string> before;
   };
   std::vector<KeptRow> namedRows_;
-
- public:
 };
 
 // True for a line of spaces and tabs only (and at least one of them).

@@ -64,23 +64,21 @@ void checkRowLayout(const InputLayout& layout, Warnings& warnings) {
     for (std::size_t at = bytes.find(')'); at != std::string_view::npos;
          at = bytes.find(')', at + 1)) {
       if (input[block.begin + at + 1] != '\n') continue;
-      std::size_t feed = bytes.rfind('\n', at);
-      std::size_t start = feed == std::string_view::npos ? 0 : feed + 1;
-      if (start < at && bytes[start] == '\r' && feed != std::string_view::npos) ++start;
-      std::string_view text = bytes.substr(start, at + 1 - start);
+      std::string_view text = layout.lineAt(block.begin + at);
       if (!mayBeSchemaLine(text)) continue;
+      std::size_t start = static_cast<std::size_t>(text.data() - input);
       if (!looksLikeSchemaLine(text)) {
-        std::optional<std::string_view> before = layout.lineTextBefore(block.begin + start);
+        std::optional<std::string_view> before = layout.lineTextBefore(start);
         if (!before || !isBlankLine(*before)) continue;
       }
       if (count++ == 0) {
-        first = Line{layout.lineNumberAt(block.begin + start), text};
-        firstBefore = layout.lineBefore(block.begin + start);
+        first = Line{layout.lineNumberAt(start), text};
+        firstBefore = layout.lineBefore(start);
       }
     }
     if (count == 0) continue;
     std::string message = lineName(*first) +
-                          " looks like a table's schema line but was read as a " + "row of " +
+                          " looks like a table's schema line but was read as a row of " +
                           quotedExcerpt(block.table);
     if (firstBefore && isBlankLine(firstBefore->text))
       message += ": line " + std::to_string(firstBefore->number) +

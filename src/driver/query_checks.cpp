@@ -90,8 +90,7 @@ QueryChecks::QueryChecks(TableCatalog& catalog, const QueryTree& tree, std::stri
       inputTables_(catalog.tableCount()) {}
 
 std::string QueryChecks::describe(const Table& table) const {
-  bool input = false;
-  for (std::size_t i = 0; i < inputTables_ && !input; ++i) input = &catalog_.tableAt(i) == &table;
+  bool input = inputPlace(table) < inputTables_;
   return quotedExcerpt(header(table)) + (input ? " (an input table)" : " (made by a call)");
 }
 
