@@ -24,11 +24,24 @@ python3 tests/windows/run_e2e_cases.py --wine "$wine" --variants 2 \
   "$windows/relalg.exe" tests/e2e/cases "$work/e2e"
 
 echo "differential whole runs under Wine: $cases inputs"
-windows_line=$("$wine" "$windows/batch_differential.exe" 1 "$cases" "$work/diff" \
-  "$windows/relalg.exe" | tee "$work/diff.log" | tail -n 1)
+status=0
+"$wine" "$windows/batch_differential.exe" 1 "$cases" "$work/diff" "$windows/relalg.exe" \
+  >"$work/diff.log" 2>"$work/diff.err" || status=$?
+# Whatever the check printed besides its last line (inputs that differ, process runs that needed a
+# second start, a file it could not write) belongs in the log of this run, not only in the file.
+if [ "$(wc -l <"$work/diff.log")" -gt 1 ] || [ -s "$work/diff.err" ] || [ "$status" -ne 0 ]; then
+  echo "batch_differential.exe (status $status) printed:" >&2
+  head -c 20000 "$work/diff.log" >&2
+  head -c 4000 "$work/diff.err" >&2
+fi
+windows_line=$(tail -n 1 "$work/diff.log")
 echo "Windows: $windows_line"
 linux_line=$("$linux/batch_differential" 1 "$cases" "$work/diff-linux" | tail -n 1)
 echo "Linux:   $linux_line"
+if [ "$status" -ne 0 ]; then
+  echo "the Windows build's differential check failed (see above and $work/diff.log)" >&2
+  exit 1
+fi
 if [ "$windows_line" != "$linux_line" ]; then
   echo "the Windows build differs from the Linux build (see $work/diff.log)" >&2
   exit 1

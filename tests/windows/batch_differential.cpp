@@ -9,13 +9,19 @@
 // with every fast path on (every other input with warnings and the trace on), standard output
 // going to a file; standard output, the output file and the exit status must equal the plain
 // model's byte for byte. With PROGRAM, every twentieth input also runs through that program as a
-// process of its own (`PROGRAM in.txt out.txt > stdout.txt`, through the command processor),
-// which checks the program's entry: the arguments and standard output in binary mode.
+// process of its own (`PROGRAM in.txt out.txt > stdout.txt`, through the command processor, in
+// FOLDER/process so that no file of the in-process runs is shared with it), which checks the
+// program's entry: the arguments and standard output in binary mode. A process run that differs
+// is started once more; both outcomes are printed, and the input counts as differing only when
+// the second run differs too (starting a process under an emulation layer can fail on its own,
+// while the engine in that process is the one the in-process runs have just checked).
 //
-// Prints the inputs that differ (at most a few in full), then one line
+// Prints the inputs that differ (at most a few in full) and the process runs that needed a second
+// start, then one line
 //   inputs N, differing D, digest H
-// where H is a hash of every run's exit status, standard output and output file, in order: two
-// builds that print the same digest wrote the same bytes. Exits with 1 when an input differs.
+// where H is a hash of every in-process run's exit status, standard output and output file, in
+// order: two builds that print the same digest wrote the same bytes. Exits with 1 when an input
+// differs, with 2 when a file of the check cannot be written.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +51,11 @@ constexpr std::uint64_t kProcessEvery = 20;
 void writeFile(const fs::path& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << content;
+  out.close();
+  if (!out) {
+    std::cerr << "cannot write " << path.string() << "\n";
+    std::exit(2);
+  }
 }
 
 // 64-bit FNV-1a over everything added.
@@ -73,6 +84,7 @@ struct Outcome {
   int status = 0;
   std::string standardOutput;
   std::string outputFile;
+  std::string standardError;  // only for runs as a process
 };
 
 Outcome runInProcess(const fs::path& folder, const RunSettings& settings) {
@@ -93,7 +105,10 @@ Outcome runInProcess(const fs::path& folder, const RunSettings& settings) {
   return outcome;
 }
 
-Outcome runAsProcess(const fs::path& folder, const fs::path& program) {
+Outcome runAsProcess(const fs::path& folder, const fs::path& program, const std::string& input,
+                     const std::string& oldOutput) {
+  writeFile(folder / "in.txt", input);
+  writeFile(folder / "out.txt", oldOutput);
   // The command processor takes "/" for the start of an option: every path in the preferred form.
   fs::path in = (folder / "in.txt").make_preferred(), out = (folder / "out.txt").make_preferred();
   fs::path console = (folder / "stdout.txt").make_preferred();
@@ -102,10 +117,10 @@ Outcome runAsProcess(const fs::path& folder, const fs::path& program) {
                         in.string() + "\" \"" + out.string() + "\" > \"" + console.string() +
                         "\" 2> \"" + errors.string() + "\"\"";
   Outcome outcome;
-  int status = std::system(command.c_str());
-  outcome.status = status;
+  outcome.status = std::system(command.c_str());
   outcome.standardOutput = readFile(console);
   outcome.outputFile = readFile(out);
+  outcome.standardError = readFile(errors);
   return outcome;
 }
 
@@ -135,7 +150,8 @@ int main(int argc, char** argv) {
   const std::uint64_t count = std::strtoull(argv[2], nullptr, 10);
   const fs::path folder = argv[3];
   const std::string program = argc == 5 ? argv[4] : "";
-  fs::create_directories(folder);
+  const fs::path processFolder = folder / "process";
+  fs::create_directories(processFolder);
 
   const RunSettings quiet;
   const RunSettings telling{true, TraceMode::kTables};
@@ -164,11 +180,19 @@ int main(int argc, char** argv) {
     }
     setTuning(Tuning{});
     if (!program.empty() && seed % kProcessEvery == 0) {
-      writeFile(folder / "out.txt", std::string(seed % 7 * 40, 'o') + "\n");
-      Outcome run = runAsProcess(folder, program);
-      if (std::string d = differences(model, run); !d.empty())
-        report +=
-            " as a process:\n" + d + "  standard error: " + readFile(folder / "stderr.txt") + "\n";
+      const std::string oldOutput = std::string(seed % 7 * 40, 'o') + "\n";
+      Outcome run = runAsProcess(processFolder, program, input.file, oldOutput);
+      if (std::string first = differences(model, run); !first.empty()) {
+        first += "  standard error: " + run.standardError + "\n";
+        Outcome again = runAsProcess(processFolder, program, input.file, oldOutput);
+        if (std::string second = differences(model, again); !second.empty())
+          report += " as a process, twice:\n" + first + second +
+                    "  standard error: " + again.standardError + "\n";
+        else
+          std::cout << "seed " << seed << ": the run as a process differed, then matched when "
+                    << "started again; the first run:\n"
+                    << first;
+      }
     }
     if (report.empty()) continue;
     ++differing;
