@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "base/tuning.h"
+#include "diagnostics/run_checks.h"
 #include "driver/run.h"
-#include "driver/run_checks.h"
 #include "model/model.h"
 #include "read_file.h"
 

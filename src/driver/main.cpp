@@ -8,9 +8,9 @@
 
 #include "base/quoted.h"
 #include "base/tuning.h"
+#include "diagnostics/run_checks.h"
 #include "driver/command_line.h"
 #include "driver/run.h"
-#include "driver/run_checks.h"
 #include "platform/platform.h"
 
 using namespace relalg;

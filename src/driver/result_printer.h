@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "catalog/table_catalog.h"
-#include "driver/output_buffer.h"
+#include "io/output_buffer.h"
 
 namespace relalg {
 

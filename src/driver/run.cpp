@@ -9,19 +9,17 @@
 #include "base/quoted.h"
 #include "base/tuning.h"
 #include "catalog/table_catalog.h"
-#include "driver/file_io.h"
-#include "driver/input_reader.h"
-#include "driver/output_buffer.h"
+#include "diagnostics/run_checks.h"
 #include "driver/result_printer.h"
-#include "driver/run_checks.h"
+#include "input/input_reader.h"
+#include "io/file_io.h"
+#include "io/output_buffer.h"
 #include "query/operator_dispatch.h"
 #include "storage/row_output.h"
 
 namespace relalg {
 
 namespace {
-
-constexpr std::size_t kContextWidth = 60;
 
 class Reporter {
  public:
@@ -129,41 +127,6 @@ void echoAndEvaluate(FileHandle& input, FileContent content, const FileHandle& o
 }
 
 }  // namespace
-
-std::string diagnosticLine(std::string_view program, std::string_view kind,
-                           std::string_view message) {
-  std::string line(program);
-  line += ": ";
-  line += kind;
-  line += ": ";
-  appendShown(line, message);  // whatever input text a message holds reaches no terminal raw
-  return line + '\n';
-}
-
-std::string queryErrorText(std::string_view program, std::string_view message,
-                           std::string_view query, std::size_t position) {
-  std::string text = diagnosticLine(program, "error", message);
-  if (position != EvaluationError::kNoPosition) text += queryContext(query, position);
-  return text;
-}
-
-std::string queryContext(std::string_view query, std::size_t position) {
-  if (position > query.size()) position = query.size();
-  // The window's ends cut no multi-byte character in two.
-  std::size_t from = position > kContextWidth ? characterStart(query, position - kContextWidth) : 0;
-  std::size_t to = characterStart(query, std::min(query.size(), position + kContextWidth));
-  std::string shown = "  ";
-  std::size_t caret = 0;
-  if (from > 0) {
-    shown += "...";
-    caret += 3;
-  }
-  // The caret's column counts what the terminal shows before the byte, escapes included.
-  caret += appendShown(shown, query.substr(from, position - from));
-  appendShown(shown, query.substr(position, to - position));
-  if (to < query.size()) shown += "...";
-  return shown + "\n  " + std::string(caret, ' ') + "^\n";
-}
 
 int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
   return runRelalg(paths, stdoutFd, diagnostics, RunSettings{});

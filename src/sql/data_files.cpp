@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "base/quoted.h"
-#include "driver/file_io.h"
-#include "driver/output_buffer.h"
+#include "io/file_io.h"
+#include "io/output_buffer.h"
 #include "platform/platform.h"
 #include "sql/stored_text.h"
 

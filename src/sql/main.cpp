@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/run.h"
-#include "driver/run_checks.h"
+#include "base/exit_status.h"
+#include "diagnostics/messages.h"
+#include "diagnostics/run_checks.h"
 #include "platform/platform.h"
 #include "sql/sql_command_line.h"
 #include "sql/sql_run.h"

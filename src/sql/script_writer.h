@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/output_buffer.h"
+#include "io/output_buffer.h"
 #include "sql/data_files.h"
 #include "sql/dialect.h"
 #include "sql/input_tables.h"

@@ -34,9 +34,9 @@
 
 #include "base/evaluation_error.h"
 #include "catalog/table_catalog.h"
+#include "diagnostics/run_checks.h"
 #include "differential/sqlite_database.h"
 #include "driver/run.h"
-#include "driver/run_checks.h"
 #include "query/operator_dispatch.h"
 #include "read_file.h"
 #include "sql/case_check.h"

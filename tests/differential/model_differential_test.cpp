@@ -26,8 +26,8 @@
 
 #include "base/tuning.h"
 #include "console_file.h"
+#include "diagnostics/run_checks.h"
 #include "driver/run.h"
-#include "driver/run_checks.h"
 #include "model/input_generator.h"
 #include "model/model.h"
 #include "read_file.h"

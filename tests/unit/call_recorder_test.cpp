@@ -14,8 +14,8 @@
 
 #include "base/tuning.h"
 #include "console_file.h"
+#include "diagnostics/run_checks.h"
 #include "driver/run.h"
-#include "driver/run_checks.h"
 #include "model/input_generator.h"
 #include "read_file.h"
 

@@ -1,6 +1,6 @@
 // Where the reader says the input's lines went, and what the layout checks make of it: lines that
 // were read as part of the query or as rows though they look like a table's schema line.
-#include "driver/input_layout.h"
+#include "input/input_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "catalog/table_catalog.h"
-#include "driver/input_reader.h"
-#include "driver/layout_checks.h"
-#include "driver/output_buffer.h"
-#include "driver/warnings.h"
+#include "diagnostics/layout_checks.h"
+#include "diagnostics/warnings.h"
+#include "input/input_reader.h"
+#include "io/output_buffer.h"
 
 using namespace relalg;
 

@@ -13,10 +13,10 @@
 #include "condition/condition_checks.h"
 #include "condition/literal_mismatch.h"
 #include "console_file.h"
-#include "driver/input_reader.h"
+#include "diagnostics/run_checks.h"
 #include "driver/run.h"
-#include "driver/run_checks.h"
 #include "e2e/run_folder.h"
+#include "input/input_reader.h"
 
 using namespace relalg;
 

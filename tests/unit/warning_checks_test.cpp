@@ -10,7 +10,7 @@
 #include "base/near_names.h"
 #include "catalog/table.h"
 #include "condition/condition_checks.h"
-#include "driver/wide_rows.h"
+#include "input/wide_rows.h"
 
 using namespace relalg;
 

@@ -32,8 +32,8 @@
 #include <string>
 
 #include "base/tuning.h"
+#include "diagnostics/run_checks.h"
 #include "driver/run.h"
-#include "driver/run_checks.h"
 #include "model/input_generator.h"
 #include "model/model.h"
 #include "platform/platform.h"

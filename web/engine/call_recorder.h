@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_checks.h"
+#include "diagnostics/run_checks.h"
 
 namespace relalg {
 

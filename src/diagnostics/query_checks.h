@@ -21,9 +21,9 @@
 
 #include "catalog/table_catalog.h"
 #include "condition/condition_checks.h"
-#include "driver/input_layout.h"
-#include "driver/input_reader.h"
-#include "driver/warnings.h"
+#include "diagnostics/warnings.h"
+#include "input/input_layout.h"
+#include "input/input_reader.h"
 #include "operators/operator_table.h"
 #include "query/query_tree.h"
 #include "query/query_watch.h"

@@ -1,4 +1,4 @@
-#include "driver/layout_checks.h"
+#include "diagnostics/layout_checks.h"
 
 #include <optional>
 

@@ -1,11 +1,11 @@
-#include "driver/input_reader.h"
+#include "input/input_reader.h"
 
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
-#include "driver/wide_rows.h"
+#include "input/wide_rows.h"
 #include "platform/line_end.h"
 
 namespace relalg {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/input_layout.h"
-#include "driver/warnings.h"
+#include "diagnostics/warnings.h"
+#include "input/input_layout.h"
 
 namespace relalg {
 

@@ -1,4 +1,4 @@
-#include "driver/query_checks.h"
+#include "diagnostics/query_checks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "base/split_fields.h"
 #include "condition/condition_primitives.h"
 #include "condition/literal_mismatch.h"
-#include "driver/layout_checks.h"
+#include "diagnostics/layout_checks.h"
 #include "row/row_values.h"
 
 namespace relalg {

@@ -1,9 +1,9 @@
-#include "driver/run_checks.h"
+#include "diagnostics/run_checks.h"
 
 #include <cstdlib>
 
 #include "base/quoted_excerpt.h"
-#include "driver/layout_checks.h"
+#include "diagnostics/layout_checks.h"
 
 namespace relalg {
 

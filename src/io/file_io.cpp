@@ -1,4 +1,4 @@
-#include "driver/file_io.h"
+#include "io/file_io.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "driver/input_layout.h"
+#include "input/input_layout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "driver/output_buffer.h"
+#include "io/output_buffer.h"
 
 #include <cstring>
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "catalog/table_catalog.h"
-#include "driver/input_layout.h"
-#include "driver/output_buffer.h"
+#include "input/input_layout.h"
+#include "io/output_buffer.h"
 
 namespace relalg {
 

@@ -1,9 +1,9 @@
-#include "driver/warnings.h"
+#include "diagnostics/warnings.h"
 
 #include <cstring>
 
 #include "base/quoted.h"
-#include "driver/run.h"
+#include "diagnostics/messages.h"
 
 namespace relalg {
 

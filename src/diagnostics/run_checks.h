@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "catalog/table_catalog.h"
-#include "driver/input_reader.h"
-#include "driver/query_checks.h"
-#include "driver/warnings.h"
+#include "diagnostics/query_checks.h"
+#include "diagnostics/warnings.h"
+#include "input/input_reader.h"
 #include "query/query_watch.h"
 #include "query/trace.h"
 

@@ -1,4 +1,4 @@
-#include "driver/wide_rows.h"
+#include "input/wide_rows.h"
 
 #include <algorithm>
 #include <cstring>
