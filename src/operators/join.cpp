@@ -198,6 +198,163 @@ bool startsWith(const RowEntry& entry, std::size_t length, std::string_view pref
   return length >= prefix.size() && std::memcmp(entry.row, prefix.data(), prefix.size()) == 0;
 }
 
+// The rows of one side, listed, with the group of each row's key (kNoGroup for a key the groups
+// lack) and the length of each row.
+struct GroupedSide {
+  const RowVector& rows;
+  std::vector<Group> group;
+  std::vector<std::size_t> lengths;
+};
+
+// A hash join's groups: the keys of the smaller side make the groups, and each row of the other
+// side looks its key up. Every row of both sides is read, so that a short row is always found:
+// the first one of A, else of B, is refused. Returns the number of groups.
+std::size_t groupKeys(const Table& first, const Table& second, const SharedColumns& shared,
+                      GroupedSide& a, GroupedSide& b) {
+  std::size_t width = shared.inA.size();
+  KeyReader aReader(shared.inA), bReader(shared.inB);
+  bool buildOnA = a.rows.size() <= b.rows.size();
+  Row aShort = nullptr, bShort = nullptr;
+  std::size_t groupCount = 0;
+  {
+    KeyGroups groups(buildOnA ? aReader : bReader, width, buildOnA ? a.rows.size() : b.rows.size());
+    if (buildOnA) {
+      aShort = groupRows(a.rows, aReader, groups, width, true, a.group, a.lengths);
+      bShort = groupRows(b.rows, bReader, groups, width, false, b.group, b.lengths);
+    } else {
+      bShort = groupRows(b.rows, bReader, groups, width, true, b.group, b.lengths);
+      aShort = groupRows(a.rows, aReader, groups, width, false, a.group, a.lengths);
+    }
+    groupCount = groups.size();
+  }
+  if (aShort != nullptr) throwShortRow(first, aShort, aReader.missingColumn(aShort));
+  if (bShort != nullptr) throwShortRow(second, bShort, bReader.missingColumn(bShort));
+  return groupCount;
+}
+
+// What the rows of B in each group add to a row of A (its tail), in row order without repeats:
+// group g's tails are tails[start[g], end[g]), `bytes[g]` bytes with a "\n" after each.
+struct GroupTails {
+  std::string text;  // every tail, one after the other
+  std::vector<std::string_view> tails;
+  std::vector<std::size_t> start;  // groupCount + 1 entries
+  std::vector<std::size_t> end;
+  std::vector<std::size_t> bytes;
+};
+
+// Collects the tails of B's rows by group, and gives B's groups and lengths back.
+GroupTails collectTails(GroupedSide& b, std::size_t groupCount,
+                        const std::vector<bool>& leftOutOfB) {
+  GroupTails tails;
+  std::vector<std::size_t>& tailStart = tails.start;
+  tailStart.assign(groupCount + 1, 0);
+  std::size_t tailBytesBound = 0;
+  for (std::size_t j = 0; j < b.rows.size(); ++j) {
+    if (b.group[j] == kNoGroup) continue;
+    ++tailStart[b.group[j] + 1];
+    tailBytesBound += b.lengths[j] + 1;
+  }
+  for (std::size_t g = 0; g < groupCount; ++g) tailStart[g + 1] += tailStart[g];
+  tails.text.reserve(tailBytesBound);  // never grows past it: the views below stay valid
+  tails.tails.resize(tailStart[groupCount]);
+  {
+    std::vector<std::size_t> next(tailStart.begin(), tailStart.end() - 1);
+    for (std::size_t j = 0; j < b.rows.size(); ++j) {
+      prefetchAhead(b.rows, j);
+      if (b.group[j] == kNoGroup) continue;
+      std::size_t begin = tails.text.size();
+      appendTail(std::string_view(b.rows[j].row, b.lengths[j]), leftOutOfB, tails.text);
+      tails.tails[next[b.group[j]]++] = std::string_view(tails.text).substr(begin);
+    }
+  }
+  // B's groups and lengths are done with: give their memory back before the result is made.
+  std::vector<Group>().swap(b.group);
+  std::vector<std::size_t>().swap(b.lengths);
+  tails.end.resize(groupCount);
+  tails.bytes.assign(groupCount, 0);
+  for (std::size_t g = 0; g < groupCount; ++g) {
+    auto begin = tails.tails.begin() + static_cast<std::ptrdiff_t>(tailStart[g]);
+    auto end = tails.tails.begin() + static_cast<std::ptrdiff_t>(tailStart[g + 1]);
+    std::sort(begin, end);
+    end = std::unique(begin, end);
+    tails.end[g] = static_cast<std::size_t>(end - tails.tails.begin());
+    for (auto tail = begin; tail != end; ++tail) tails.bytes[g] += tail->size() + 1;
+  }
+  return tails;
+}
+
+// How many rows the join makes, counting pairs that make the same text once each. Refuses,
+// before anything is allocated, a join whose entries and joined texts (one of each per pair)
+// cannot fit in memory.
+std::size_t countJoinedRows(const Table& first, const Table& second, const GroupedSide& a,
+                            std::size_t bRows, const GroupTails& tails) {
+  double rows = 0, bytes = 0;
+  for (std::size_t i = 0; i < a.rows.size(); ++i) {
+    Group group = a.group[i];
+    if (group == kNoGroup) continue;
+    double count = static_cast<double>(tails.end[group] - tails.start[group]);
+    rows += count;
+    bytes += count * static_cast<double>(a.lengths[i]) + static_cast<double>(tails.bytes[group]);
+  }
+  if (rows * sizeof(RowEntry) + bytes > static_cast<double>(physicalMemoryBytes()))
+    throw EvaluationError("join of " + quoted(first.name) + " (" + std::to_string(a.rows.size()) +
+                          " rows) and " + quoted(second.name) + " (" + std::to_string(bRows) +
+                          " rows) would hold " + std::to_string(static_cast<std::size_t>(rows)) +
+                          " rows, more than fits in memory");
+  return static_cast<std::size_t>(rows);
+}
+
+// The joined rows in row order without repeats, their texts in `arena`. A's rows in order, each
+// with its group's tails, give the rows in row order, except among rows of A that extend another
+// row of A ("x" and "x,y"): such a cluster starts at a row and holds every following row that
+// begins with it, and only its own rows need a sort.
+RowVector joinRows(const GroupedSide& a, const GroupTails& tails, std::size_t rows,
+                   TextArena& arena) {
+  RowVector joined;
+  joined.reserve(rows);
+  RowVector scratch;
+  const RowVector& aRows = a.rows;
+  for (std::size_t start = 0; start < aRows.size();) {
+    prefetchAhead(aRows, start);
+    std::string_view head(aRows[start].row, a.lengths[start]);
+    std::size_t end = start + 1;
+    while (end < aRows.size() && startsWith(aRows[end], a.lengths[end], head)) ++end;
+    std::size_t clusterStart = joined.size();
+    for (std::size_t i = start; i < end; ++i) {
+      Group group = a.group[i];
+      if (group == kNoGroup || tails.start[group] == tails.end[group]) continue;
+      std::size_t aLength = a.lengths[i];
+      char* text =
+          arena.allocate((tails.end[group] - tails.start[group]) * aLength + tails.bytes[group]);
+      for (std::size_t t = tails.start[group]; t < tails.end[group]; ++t) {
+        std::string_view tail = tails.tails[t];
+        std::memcpy(text, aRows[i].row, aLength);
+        std::memcpy(text + aLength, tail.data(), tail.size());
+        text[aLength + tail.size()] = '\n';
+        joined.push_back(RowEntry(text));
+        text += aLength + tail.size() + 1;
+      }
+    }
+    if (end - start > 1 && joined.size() - clusterStart > 1) {
+      RowEntry* kept =
+          sortUniqueRange(joined.data() + clusterStart, joined.data() + joined.size(), scratch);
+      joined.resize(static_cast<std::size_t>(kept - joined.data()));
+    }
+    start = end;
+  }
+  return joined;
+}
+
+// The natural join of the two tables' rows, as a hash join (see groupKeys).
+RowVector hashJoin(Table& first, Table& second, const SharedColumns& shared, TextArena& arena) {
+  GroupedSide a{first.rows.listRows(), {}, {}};
+  GroupedSide b{second.rows.listRows(), {}, {}};
+  std::size_t groupCount = groupKeys(first, second, shared, a, b);
+  GroupTails tails = collectTails(b, groupCount, shared.leftOutOfB);
+  std::size_t rows = countJoinedRows(first, second, a, b.rows.size(), tails);
+  return joinRows(a, tails, rows, arena);
+}
+
 }  // namespace
 
 std::string join(CallContext& context, std::string arguments) {
@@ -215,117 +372,7 @@ std::string join(CallContext& context, std::string arguments) {
     types.push_back(second.types[j]);
   }
   Table result = makeDerivedTable(name, std::move(columns), std::move(types));
-
-  // A hash join: the keys of the smaller side make the groups, and each row of the other side
-  // looks its key up. Every row of both sides is read, so that a short row is always found.
-  const RowVector& a = sources.first->rows.listRows();
-  const RowVector& b = sources.second->rows.listRows();
-  std::size_t width = shared.inA.size();
-  KeyReader aReader(shared.inA), bReader(shared.inB);
-  bool buildOnA = a.size() <= b.size();
-  std::vector<Group> aGroup, bGroup;
-  std::vector<std::size_t> aLengths, bLengths;
-  Row aShort = nullptr, bShort = nullptr;
-  std::size_t groupCount = 0;
-  {
-    KeyGroups groups(buildOnA ? aReader : bReader, width, buildOnA ? a.size() : b.size());
-    if (buildOnA) {
-      aShort = groupRows(a, aReader, groups, width, true, aGroup, aLengths);
-      bShort = groupRows(b, bReader, groups, width, false, bGroup, bLengths);
-    } else {
-      bShort = groupRows(b, bReader, groups, width, true, bGroup, bLengths);
-      aShort = groupRows(a, aReader, groups, width, false, aGroup, aLengths);
-    }
-    groupCount = groups.size();
-  }
-  if (aShort != nullptr) throwShortRow(first, aShort, aReader.missingColumn(aShort));
-  if (bShort != nullptr) throwShortRow(second, bShort, bReader.missingColumn(bShort));
-
-  // What the rows of B in each group add to a row of A (its tail), in row order without
-  // repeats: a row of A then makes its rows in row order by appending its group's tails.
-  std::vector<std::size_t> tailStart(groupCount + 1, 0);
-  std::size_t tailBytesBound = 0;
-  for (std::size_t j = 0; j < b.size(); ++j) {
-    if (bGroup[j] == kNoGroup) continue;
-    ++tailStart[bGroup[j] + 1];
-    tailBytesBound += bLengths[j] + 1;
-  }
-  for (std::size_t g = 0; g < groupCount; ++g) tailStart[g + 1] += tailStart[g];
-  std::string tailText;
-  tailText.reserve(tailBytesBound);  // never grows past it: the views below stay valid
-  std::vector<std::string_view> tails(tailStart[groupCount]);
-  {
-    std::vector<std::size_t> next(tailStart.begin(), tailStart.end() - 1);
-    for (std::size_t j = 0; j < b.size(); ++j) {
-      prefetchAhead(b, j);
-      if (bGroup[j] == kNoGroup) continue;
-      std::size_t begin = tailText.size();
-      appendTail(std::string_view(b[j].row, bLengths[j]), shared.leftOutOfB, tailText);
-      tails[next[bGroup[j]]++] = std::string_view(tailText).substr(begin);
-    }
-  }
-  // B's groups and lengths are done with: give their memory back before the result is made.
-  std::vector<Group>().swap(bGroup);
-  std::vector<std::size_t>().swap(bLengths);
-  std::vector<std::size_t> tailEnd(groupCount);
-  std::vector<std::size_t> tailBytes(groupCount, 0);
-  for (std::size_t g = 0; g < groupCount; ++g) {
-    auto begin = tails.begin() + static_cast<std::ptrdiff_t>(tailStart[g]);
-    auto end = tails.begin() + static_cast<std::ptrdiff_t>(tailStart[g + 1]);
-    std::sort(begin, end);
-    end = std::unique(begin, end);
-    tailEnd[g] = static_cast<std::size_t>(end - tails.begin());
-    for (auto tail = begin; tail != end; ++tail) tailBytes[g] += tail->size() + 1;
-  }
-
-  // Refuse before allocating what cannot fit: one entry and one joined text per pair.
-  double rows = 0, bytes = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (aGroup[i] == kNoGroup) continue;
-    double count = static_cast<double>(tailEnd[aGroup[i]] - tailStart[aGroup[i]]);
-    rows += count;
-    bytes += count * static_cast<double>(aLengths[i]) + static_cast<double>(tailBytes[aGroup[i]]);
-  }
-  if (rows * sizeof(RowEntry) + bytes > static_cast<double>(physicalMemoryBytes()))
-    throw EvaluationError("join of " + quoted(first.name) + " (" + std::to_string(a.size()) +
-                          " rows) and " + quoted(second.name) + " (" + std::to_string(b.size()) +
-                          " rows) would hold " + std::to_string(static_cast<std::size_t>(rows)) +
-                          " rows, more than fits in memory");
-
-  // A's rows in order, each with its group's tails, give the rows in row order, except among rows
-  // of A that extend another row of A ("x" and "x,y"): such a cluster starts at a row and holds
-  // every following row that begins with it, and only its own rows need a sort.
-  RowVector joined;
-  joined.reserve(static_cast<std::size_t>(rows));
-  RowVector scratch;
-  TextArena& arena = catalog.arena();
-  for (std::size_t start = 0; start < a.size();) {
-    prefetchAhead(a, start);
-    std::string_view head(a[start].row, aLengths[start]);
-    std::size_t end = start + 1;
-    while (end < a.size() && startsWith(a[end], aLengths[end], head)) ++end;
-    std::size_t clusterStart = joined.size();
-    for (std::size_t i = start; i < end; ++i) {
-      Group group = aGroup[i];
-      if (group == kNoGroup || tailStart[group] == tailEnd[group]) continue;
-      std::size_t aLength = aLengths[i];
-      char* text = arena.allocate((tailEnd[group] - tailStart[group]) * aLength + tailBytes[group]);
-      for (std::size_t t = tailStart[group]; t < tailEnd[group]; ++t) {
-        std::memcpy(text, a[i].row, aLength);
-        std::memcpy(text + aLength, tails[t].data(), tails[t].size());
-        text[aLength + tails[t].size()] = '\n';
-        joined.push_back(RowEntry(text));
-        text += aLength + tails[t].size() + 1;
-      }
-    }
-    if (end - start > 1 && joined.size() - clusterStart > 1) {
-      RowEntry* kept =
-          sortUniqueRange(joined.data() + clusterStart, joined.data() + joined.size(), scratch);
-      joined.resize(static_cast<std::size_t>(kept - joined.data()));
-    }
-    start = end;
-  }
-  result.rows.assignOrdered(std::move(joined));
+  result.rows.assignOrdered(hashJoin(*sources.first, *sources.second, shared, catalog.arena()));
   catalog.addTable(std::move(result));
   return name;
 }

@@ -140,6 +140,96 @@ char* copyValue(char* out, std::string_view value) {
   return out;
 }
 
+// The columns a projection cuts from each row of its source.
+struct Cut {
+  const std::vector<std::size_t>& selection;  // the source columns, in result order
+  std::size_t needed;                         // the values to cut: up to the last one selected
+  std::size_t leading;  // the selected columns that are the source's first ones (see above)
+};
+
+// The first row in row order that lacks a selected value, and how many values it holds.
+struct ShortRow {
+  Row row = nullptr;
+  std::size_t found = 0;
+};
+
+// Writes the selected values of every row of `source`, joined by ",", one row after the other
+// into the arena, and hands each to keep(row, end, leadLength) (leadLength: the bytes of its
+// leading values, a "," after each). Once a short row is met, no row is written. Returns the first
+// short row in row order, if any.
+template <typename Keep>
+ShortRow cutRows(const Table& source, const Cut& cut, TextArena& arena, Keep&& keep) {
+  const std::vector<std::size_t>& selection = cut.selection;
+  std::size_t needed = cut.needed;
+  std::size_t leading = cut.leading;
+  ShortRow shortRow;
+  source.rows.forEachRowWithValues(
+      needed, [&](std::string_view text, const std::string_view* values, std::size_t found) {
+        if (found < needed) {
+          Row row = text.data();
+          if (shortRow.row == nullptr || rowLess(row, shortRow.row)) shortRow = {row, found};
+          return;
+        }
+        if (shortRow.row != nullptr) return;
+        // The selected values joined by ",", written straight into the arena.
+        std::size_t length = selection.size() - 1;
+        for (std::size_t column : selection) length += values[column].size();
+        char* written = arena.allocate(length + 1);
+        Row row = written;
+        std::size_t leadLength = 0;
+        for (std::size_t k = 0; k < selection.size(); ++k) {
+          if (k > 0) *written++ = ',';
+          if (k == leading) leadLength = static_cast<std::size_t>(written - row);
+          written = copyValue(written, values[selection[k]]);
+        }
+        *written = '\n';
+        keep(row, written + 1, leadLength);
+      });
+  return shortRow;
+}
+
+[[noreturn]] void throwShortRow(const Table& source, const Cut& cut, ShortRow shortRow) {
+  // The first selected column at or after the first one the row lacks.
+  std::size_t missingColumn = shortRow.found;
+  while (std::find(cut.selection.begin(), cut.selection.end(), missingColumn) ==
+         cut.selection.end())
+    ++missingColumn;
+  throw EvaluationError("project: row " + quoted(rowText(shortRow.row)) + " of table " +
+                        quoted(source.name) + " has no value for column " +
+                        quoted(source.columns[missingColumn]) + " (column " +
+                        std::to_string(missingColumn + 1) + ")");
+}
+
+// Applies when the source is in row order and the selection starts with its first columns and
+// goes on past them: the source, visited in row order, gives rows in the order of their leading
+// values, each run of rows sharing them is put in order where it lies, and the result holds its
+// rows as its own lines in row order, read straight from them. A row that ends after its
+// leading values could break that order, but it lacks a selected column (one lies after them)
+// and is refused.
+void projectInRuns(const Table& source, const Cut& cut, TextArena& arena, RowSet& result) {
+  LineCollector lines(arena);
+  ShortRow shortRow =
+      cutRows(source, cut, arena, [&lines](Row row, const char* end, std::size_t leadLength) {
+        lines.addInRuns(row, end, leadLength);
+      });
+  if (shortRow.row != nullptr) throwShortRow(source, cut, shortRow);
+  std::size_t count = 0;
+  std::vector<LineBlock> blocks = lines.finish(count);
+  result.assignOrderedLines(std::move(blocks), count);
+}
+
+// Any other projection: the rows are kept like an input table's rows, the blocks of lines they
+// make in the arena, so that a large result can be sorted by first byte (see
+// first_byte_sort.h) instead of as a list.
+void projectLines(const Table& source, const Cut& cut, TextArena& arena, RowSet& result) {
+  LineCollector lines(arena);
+  ShortRow shortRow = cutRows(
+      source, cut, arena, [&lines](Row row, const char* end, std::size_t) { lines.add(row, end); });
+  if (shortRow.row != nullptr) throwShortRow(source, cut, shortRow);
+  std::size_t count = 0;
+  for (const auto& [begin, end] : lines.finish(count)) result.insertLines(begin, end);
+}
+
 }  // namespace
 
 std::string project(CallContext& context, std::string arguments) {
@@ -166,65 +256,12 @@ std::string project(CallContext& context, std::string arguments) {
     throw EvaluationError("project: the list " + quoted(arguments) + " names no column of " +
                           quoted(sourceName) + "; " + listColumns(source));
   Table result = makeDerivedTable(name, std::move(columns), std::move(types));
-  std::size_t needed = *std::max_element(selection.begin(), selection.end()) + 1;
-  Row shortRow = nullptr;  // the first row in row order that lacks a selected value
-  std::size_t missingColumn = 0;
-  TextArena& arena = catalog.arena();
-  // A source in row order is visited in row order: a selection that starts with its first
-  // columns then gives rows in the order of those.
-  std::size_t leading = orderedLeadingColumns(selection);
-  // Rows that lack a value after the leading ones are errors only when a selected column lies
-  // there (`needed` beyond `leading`); otherwise they could break the order.
-  bool inRuns = source.rows.isOrdered() && leading > 0 && needed > leading;
-  // Rows are written one after the other into the arena and kept as the blocks of lines they
-  // make there, not as a list: in row order (own lines, read straight from them), or else like
-  // an input table's rows, so that a large result can be sorted by first byte (see
-  // first_byte_sort.h) instead of as a list.
-  LineCollector lines(arena);
-  source.rows.forEachRowWithValues(
-      needed, [&](std::string_view text, const std::string_view* values, std::size_t found) {
-        if (found < needed) {
-          Row row = text.data();
-          if (shortRow == nullptr || rowLess(row, shortRow)) {
-            shortRow = row;
-            missingColumn = found;
-          }
-          return;
-        }
-        if (shortRow != nullptr) return;
-        // The selected values joined by ",", written straight into the arena.
-        std::size_t length = selection.size() - 1;
-        for (std::size_t column : selection) length += values[column].size();
-        char* written = arena.allocate(length + 1);
-        Row row = written;
-        std::size_t leadLength = 0;
-        for (std::size_t k = 0; k < selection.size(); ++k) {
-          if (k > 0) *written++ = ',';
-          if (k == leading) leadLength = static_cast<std::size_t>(written - row);
-          written = copyValue(written, values[selection[k]]);
-        }
-        *written = '\n';
-        if (inRuns) {
-          lines.addInRuns(row, written + 1, leadLength);
-        } else {
-          lines.add(row, written + 1);
-        }
-      });
-  if (shortRow != nullptr) {
-    // The first selected column at or after the first one the row lacks.
-    while (std::find(selection.begin(), selection.end(), missingColumn) == selection.end())
-      ++missingColumn;
-    throw EvaluationError("project: row " + quoted(rowText(shortRow)) + " of table " +
-                          quoted(source.name) + " has no value for column " +
-                          quoted(source.columns[missingColumn]) + " (column " +
-                          std::to_string(missingColumn + 1) + ")");
-  }
-  std::size_t count = 0;
-  std::vector<LineBlock> blocks = lines.finish(count);
-  if (inRuns) {
-    result.rows.assignOrderedLines(std::move(blocks), count);
+  Cut cut{selection, *std::max_element(selection.begin(), selection.end()) + 1,
+          orderedLeadingColumns(selection)};
+  if (source.rows.isOrdered() && cut.leading > 0 && cut.needed > cut.leading) {
+    projectInRuns(source, cut, catalog.arena(), result.rows);
   } else {
-    for (const auto& [begin, end] : blocks) result.rows.insertLines(begin, end);
+    projectLines(source, cut, catalog.arena(), result.rows);
   }
   catalog.addTable(std::move(result));
   return name;
