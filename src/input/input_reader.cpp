@@ -57,165 +57,245 @@ std::size_t plainLinesEnd(const char* input, std::size_t pos, std::size_t size) 
   return static_cast<std::size_t>(lastFeed + 1 - input);
 }
 
-}  // namespace
+// One line of the input: its text [begin, textEnd) without the line end, which is "\n"
+// (`feed`), "\r\n" (also `carriageReturn`) or, for a last line without one, nothing.
+struct Line {
+  std::size_t begin;
+  std::size_t textEnd;
+  std::size_t lineEnd;  // where the "\n" stands, or the end of the input
+  std::size_t next;     // where the next line starts
+  bool feed;
+  bool carriageReturn;
+  std::string_view text;
+};
 
-std::string readInput(char* input, std::size_t size, TableCatalog& catalog, OutputBuffer& echo,
-                      InputNotes* notes, InputLayout* layout) {
-  std::string query;
-  std::string header;
-  // 64-bit counts: a file of billions of empty lines must not overflow them.
-  std::int64_t blockNumber = 0;  // empty lines read so far
-  std::int64_t tableBlock = 0;   // the block of the current table
-  Table* currentTable = nullptr;
-  std::int64_t blankRun = 0;
+// One pass over the input. The members are what the steps share: where the blocks and the
+// current table stand, the span of input the echo copies unchanged, the rows handed over as a
+// block, and what the notes and the layout gather.
+class InputReader {
+ public:
+  InputReader(char* input, std::size_t size, TableCatalog& catalog, OutputBuffer& echo,
+              InputNotes* notes, InputLayout* layout)
+      : input_(input),
+        size_(size),
+        catalog_(catalog),
+        echo_(echo),
+        notes_(notes),
+        layout_(layout) {}
+
+  // Reads the whole input and returns the query text.
+  std::string read() {
+    if (layout_) {
+      layout_->input = input_;
+      layout_->size = size_;
+    }
+    std::size_t pos = 0;
+    while (pos < size_) {
+      std::size_t linesEnd = inTable() ? plainLinesEnd(input_, pos, size_) : pos;
+      pos = linesEnd > pos ? takePlainRows(pos, linesEnd) : readLine(lineAt(pos));
+    }
+    if (currentTable_ != nullptr) endRowBlock();
+    endRows(size_);
+    endTable();
+    endBlock();
+    echoUpTo(size_);
+    if (blankRun_ == 0) echo_.append('\n');
+    return std::move(query_);
+  }
+
+ private:
+  // Whether the current block is a table's, past its schema line: its lines are rows.
+  bool inTable() const { return blockNumber_ > 0 && blockNumber_ == tableBlock_; }
+
+  Line lineAt(std::size_t pos) const {
+    const char* feed = static_cast<const char*>(std::memchr(input_ + pos, '\n', size_ - pos));
+    Line line;
+    line.begin = pos;
+    line.feed = feed != nullptr;
+    line.lineEnd = feed ? static_cast<std::size_t>(feed - input_) : size_;
+    line.next = feed ? line.lineEnd + 1 : size_;
+    line.textEnd = line.lineEnd;
+    line.carriageReturn = feed && line.textEnd > pos && input_[line.textEnd - 1] == '\r';
+    if (line.carriageReturn) --line.textEnd;
+    line.text = std::string_view(input_ + pos, line.textEnd - pos);
+    return line;
+  }
+
+  // Applies to rows of a table up to the next empty line when none of them ends in "\r\n"
+  // (plainLinesEnd): they pass to the table and to the echo unchanged, without a look at each
+  // line. Returns where the next read starts.
+  std::size_t takePlainRows(std::size_t pos, std::size_t linesEnd) {
+    if (rowBlockEnd_ != pos) endRowBlock(), rowBlockStart_ = pos;
+    rowBlockEnd_ = linesEnd;
+    blankRun_ = 0;
+    return linesEnd;
+  }
+
+  // Any other line, one at a time: an empty line, a line of the query, a row, or a line of a
+  // schema. Returns where the next read starts.
+  std::size_t readLine(const Line& line) {
+    if (line.text.empty()) {
+      readEmptyLine(line);
+      return line.next;
+    }
+    blankRun_ = 0;
+    if (!line.feed || line.carriageReturn) endLineInPlace(line);
+    if (blockNumber_ == 0) {
+      readQueryLine(line);
+    } else if (blockNumber_ == tableBlock_) {
+      readRow(line);
+    } else {
+      readSchemaLine(line);
+    }
+    return line.next;
+  }
+
+  // An empty line ends the block; a run of them is echoed as one "\n".
+  void readEmptyLine(const Line& line) {
+    endRows(line.begin);
+    endRowBlock();
+    endBlock();
+    ++blockNumber_;
+    header_.clear();
+    ++blankRun_;
+    if (blankRun_ == 1 && !line.carriageReturn) {
+      // The "\n" itself is the echo: the span goes on.
+    } else {
+      echoUpTo(line.begin);
+      if (blankRun_ == 1) echo_.append('\n');
+      spanStart_ = line.next;
+    }
+  }
+
+  // A line that ends in "\r\n" or without a line end: echoed with a "\n" of its own, and its
+  // text ended with a "\n" in place.
+  void endLineInPlace(const Line& line) {
+    echoUpTo(line.textEnd);
+    echo_.append('\n');
+    spanStart_ = line.next;
+    input_[line.textEnd] = '\n';  // ends the row text where the line's text ends
+    // The file's "\n" becomes "\r", so that each line end is still one "\n".
+    if (line.carriageReturn) input_[line.lineEnd] = '\r';
+  }
+
+  void readQueryLine(const Line& line) {
+    std::string_view text = line.text;
+    if (line.begin == 0 && text.starts_with(kByteOrderMark)) {
+      text.remove_prefix(kByteOrderMark.size());
+      if (notes_) notes_->byteOrderMark = true;
+    }
+    if (layout_) layout_->queryLines.push_back(query_.size());
+    query_ += text;
+  }
+
+  // A row that ends in a plain "\n" joins the block of rows handed over at once; any other is
+  // added on its own.
+  void readRow(const Line& line) {
+    if (line.feed && !line.carriageReturn) {
+      if (rowBlockEnd_ != line.begin) endRowBlock(), rowBlockStart_ = line.begin;
+      rowBlockEnd_ = line.next;
+    } else {
+      endRowBlock();
+      currentTable_->addRow(input_ + line.begin);
+      if (wideRows_) noteRows(input_ + line.begin, input_ + line.textEnd + 1);
+    }
+  }
+
+  // The lines of a block up to the first one ending in ")" make its schema line, which starts
+  // a table.
+  void readSchemaLine(const Line& line) {
+    if (blockStart_.empty()) blockStart_ = line.text;
+    header_ += line.text;
+    if (line.text.back() != ')') return;
+    endTable();
+    tableBlock_ = blockNumber_;
+    currentTable_ = &catalog_.addTable(Table::fromSchemaLine(header_));
+    rowsBegin_ = line.next;
+    sample_ = nullptr;
+    if (notes_) {
+      wideRows_.emplace(currentTable_->columns.size());
+      sample_ =
+          &notes_->samples.emplace_back(InputNotes::RowSample{catalog_.tableCount() - 1, {}}).lines;
+    }
+  }
 
   // Most of the echo is the input itself: runs of bytes that pass unchanged go out in one piece.
-  std::size_t spanStart = 0;
-  auto echoUpTo = [&](std::size_t end) {
-    echo.append(std::string_view(input + spanStart, end - spanStart));
-  };
+  void echoUpTo(std::size_t end) {
+    echo_.append(std::string_view(input_ + spanStart_, end - spanStart_));
+  }
 
-  // Only for the notes: the rows of the current table, and the first line of the current block.
-  std::optional<WideRowCounter> wideRows;
-  std::string* sample = nullptr;  // the current table's, while it takes more lines
-  auto noteRows = [&](const char* begin, const char* end) {
-    wideRows->addLines(begin, end);
-    if (sample == nullptr) return;
-    std::size_t room = InputNotes::kSampledBytes - sample->size();
+  // Hands the block of rows over to the current table.
+  void endRowBlock() {
+    if (rowBlockEnd_ > rowBlockStart_) {
+      currentTable_->rows.insertLines(input_ + rowBlockStart_, input_ + rowBlockEnd_);
+      if (wideRows_) noteRows(input_ + rowBlockStart_, input_ + rowBlockEnd_);
+    }
+    rowBlockStart_ = rowBlockEnd_ = 0;
+  }
+
+  // Only for the notes: counts wide rows among the lines [begin, end) and samples them.
+  void noteRows(const char* begin, const char* end) {
+    wideRows_->addLines(begin, end);
+    if (sample_ == nullptr) return;
+    std::size_t room = InputNotes::kSampledBytes - sample_->size();
     if (static_cast<std::size_t>(end - begin) > room) {
       // Whole lines only.
       const char* last = platform::findLastLineFeed(begin, room);
       end = last == nullptr ? begin : last + 1;
-      sample->append(begin, end);
-      sample = nullptr;
+      sample_->append(begin, end);
+      sample_ = nullptr;
       return;
     }
-    sample->append(begin, end);
-  };
-  auto endTable = [&] {
-    if (!wideRows) return;
-    WideRowCounter::Result wide = wideRows->result();
-    if (wide.count > 0) notes->wideRows.push_back({currentTable, wide.count, wide.first});
-    wideRows.reset();
-  };
-  // The rows of the current table start here in the input.
-  std::size_t rowsBegin = 0;
-  auto endRows = [&](std::size_t end) {
-    if (layout && blockNumber > 0 && blockNumber == tableBlock && end > rowsBegin)
-      layout->rows.push_back({currentTable->name, rowsBegin, end});
-  };
-  if (layout) {
-    layout->input = input;
-    layout->size = size;
+    sample_->append(begin, end);
   }
 
-  std::string_view blockStart;
-  auto endBlock = [&] {
-    if (notes && blockNumber > 0 && blockNumber != tableBlock && !blockStart.empty())
-      notes->blocksWithoutSchema.emplace_back(blockStart);
-    blockStart = {};
-  };
-
-  // Rows of the current table that end in a plain "\n" are handed over as whole blocks of lines.
-  std::size_t rowBlockStart = 0, rowBlockEnd = 0;
-  auto endRowBlock = [&] {
-    if (rowBlockEnd > rowBlockStart) {
-      currentTable->rows.insertLines(input + rowBlockStart, input + rowBlockEnd);
-      if (wideRows) noteRows(input + rowBlockStart, input + rowBlockEnd);
-    }
-    rowBlockStart = rowBlockEnd = 0;
-  };
-
-  std::size_t pos = 0;
-  while (pos < size) {
-    if (blockNumber > 0 && blockNumber == tableBlock) {
-      // Rows of a table up to the next empty line: when none of them ends in "\r\n", they pass
-      // to the table and to the echo unchanged, without looking at each line.
-      std::size_t linesEnd = plainLinesEnd(input, pos, size);
-      if (linesEnd > pos) {
-        if (rowBlockEnd != pos) endRowBlock(), rowBlockStart = pos;
-        rowBlockEnd = linesEnd;
-        blankRun = 0;
-        pos = linesEnd;
-        continue;
-      }
-    }
-    const char* feed = static_cast<const char*>(std::memchr(input + pos, '\n', size - pos));
-    std::size_t lineEnd = feed ? static_cast<std::size_t>(feed - input) : size;
-    std::size_t next = feed ? lineEnd + 1 : size;
-    std::size_t textEnd = lineEnd;
-    bool carriageReturn = feed && textEnd > pos && input[textEnd - 1] == '\r';
-    if (carriageReturn) --textEnd;
-    std::string_view line(input + pos, textEnd - pos);
-
-    if (line.empty()) {
-      endRows(pos);
-      endRowBlock();
-      endBlock();
-      ++blockNumber;
-      header.clear();
-      ++blankRun;
-      if (blankRun == 1 && !carriageReturn) {
-        // The "\n" itself is the echo: the span goes on.
-      } else {
-        echoUpTo(pos);
-        if (blankRun == 1) echo.append('\n');
-        spanStart = next;
-      }
-      pos = next;
-      continue;
-    }
-
-    blankRun = 0;
-    if (!feed || carriageReturn) {
-      echoUpTo(textEnd);
-      echo.append('\n');
-      spanStart = next;
-      input[textEnd] = '\n';  // ends the row text where the line's text ends
-      // The file's "\n" becomes "\r", so that each line end is still one "\n".
-      if (carriageReturn) input[lineEnd] = '\r';
-    }
-    if (blockNumber == 0) {
-      if (pos == 0 && line.starts_with(kByteOrderMark)) {
-        line.remove_prefix(kByteOrderMark.size());
-        if (notes) notes->byteOrderMark = true;
-      }
-      if (layout) layout->queryLines.push_back(query.size());
-      query += line;
-    } else if (blockNumber == tableBlock) {
-      if (feed && !carriageReturn) {
-        if (rowBlockEnd != pos) endRowBlock(), rowBlockStart = pos;
-        rowBlockEnd = next;
-      } else {
-        endRowBlock();
-        currentTable->addRow(input + pos);
-        if (wideRows) noteRows(input + pos, input + textEnd + 1);
-      }
-    } else {
-      if (blockStart.empty()) blockStart = line;
-      header += line;
-      if (line.back() == ')') {
-        endTable();
-        tableBlock = blockNumber;
-        currentTable = &catalog.addTable(Table::fromSchemaLine(header));
-        rowsBegin = next;
-        sample = nullptr;
-        if (notes) {
-          wideRows.emplace(currentTable->columns.size());
-          sample = &notes->samples.emplace_back(InputNotes::RowSample{catalog.tableCount() - 1, {}})
-                        .lines;
-        }
-      }
-    }
-    pos = next;
+  void endTable() {
+    if (!wideRows_) return;
+    WideRowCounter::Result wide = wideRows_->result();
+    if (wide.count > 0) notes_->wideRows.push_back({currentTable_, wide.count, wide.first});
+    wideRows_.reset();
   }
-  if (currentTable != nullptr) endRowBlock();
-  endRows(size);
-  endTable();
-  endBlock();
-  echoUpTo(size);
-  if (blankRun == 0) echo.append('\n');
-  return query;
+
+  void endRows(std::size_t end) {
+    if (layout_ && inTable() && end > rowsBegin_)
+      layout_->rows.push_back({currentTable_->name, rowsBegin_, end});
+  }
+
+  void endBlock() {
+    if (notes_ && blockNumber_ > 0 && blockNumber_ != tableBlock_ && !blockStart_.empty())
+      notes_->blocksWithoutSchema.emplace_back(blockStart_);
+    blockStart_ = {};
+  }
+
+  char* input_;
+  std::size_t size_;
+  TableCatalog& catalog_;
+  OutputBuffer& echo_;
+  InputNotes* notes_;
+  InputLayout* layout_;
+
+  std::string query_;
+  std::string header_;
+  // 64-bit counts: a file of billions of empty lines must not overflow them.
+  std::int64_t blockNumber_ = 0;  // empty lines read so far
+  std::int64_t tableBlock_ = 0;   // the block of the current table
+  Table* currentTable_ = nullptr;
+  std::int64_t blankRun_ = 0;
+  std::size_t spanStart_ = 0;  // where the bytes the echo has not taken yet start
+  // Only for the notes: the rows of the current table, and the first line of the current block.
+  std::optional<WideRowCounter> wideRows_;
+  std::string* sample_ = nullptr;  // the current table's, while it takes more lines
+  std::string_view blockStart_;
+  std::size_t rowsBegin_ = 0;  // where the rows of the current table start in the input
+  // Rows of the current table that end in a plain "\n", handed over as one block of lines.
+  std::size_t rowBlockStart_ = 0, rowBlockEnd_ = 0;
+};
+
+}  // namespace
+
+std::string readInput(char* input, std::size_t size, TableCatalog& catalog, OutputBuffer& echo,
+                      InputNotes* notes, InputLayout* layout) {
+  return InputReader(input, size, catalog, echo, notes, layout).read();
 }
 
 }  // namespace relalg

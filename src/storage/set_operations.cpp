@@ -328,9 +328,9 @@ void filterRows(RowSet& aSet, RowSet& bSet, Membership keep, RowSet& resultSet) 
 
 void mergeRows(RowSet& firstSet, RowSet& secondSet, bool onlyShown, RowSet& resultSet) {
   RowSetForms first(firstSet), second(secondSet), result(resultSet);
-  // Both sides in row order, merged. The result keeps every row of both sides and is visited in
-  // order at least once more, so input tables gather their texts in row order: that costs one
-  // pass over each, and the passes to come read memory in order.
+  // Both sides in row order, merged: the result keeps every row of both sides and is visited in
+  // order at least once more, so input tables gather their texts in row order either way. That
+  // costs one pass over each, and the passes to come read memory in order.
   if (onlyShown) {
     mergeShown(firstSet, secondSet, first, second, result);
   } else {
