@@ -155,8 +155,8 @@ struct ShortRow {
 
 // Writes the selected values of every row of `source`, joined by ",", one row after the other
 // into the arena, and hands each to keep(row, end, leadLength) (leadLength: the bytes of its
-// leading values, a "," after each). Once a short row is met, no row is written. Returns the first
-// short row in row order, if any.
+// leading values, a "," after each). Once a short row is met, no further row is written. Returns
+// the first short row in row order, if any.
 template <typename Keep>
 ShortRow cutRows(const Table& source, const Cut& cut, TextArena& arena, Keep&& keep) {
   const std::vector<std::size_t>& selection = cut.selection;
