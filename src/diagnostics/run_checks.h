@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -18,27 +17,20 @@
 #include "diagnostics/query_checks.h"
 #include "diagnostics/warnings.h"
 #include "input/input_reader.h"
+#include "query/call_observer.h"
 #include "query/query_watch.h"
 #include "query/trace.h"
 
 namespace relalg {
-
-// Hears of every operator call of a run, for a front end that shows the calls: just before the
-// call runs and first thing after it returned, with the run's catalog to look its tables up in.
-// A hook may count and order a table's rows, as the trace does, and must change nothing else. A
-// call that fails is heard of before it runs only.
-struct CallObserver {
-  std::function<void(TableCatalog& catalog, const OperatorCall& call)> beforeCall;
-  std::function<void(TableCatalog& catalog, const OperatorCall& call, std::string_view result)>
-      afterCall;
-};
 
 struct RunSettings {
   bool warnings = false;
   TraceMode trace = TraceMode::kOff;
   // The name that starts each diagnostic line.
   std::string_view program = "relalg";
-  const CallObserver* observer = nullptr;  // none when null; it must outlive the run
+  // Hears of every operator call beside the trace, for a front end that shows the calls (see
+  // query/call_observer.h); none when null. It must outlive the run.
+  CallObserver* observer = nullptr;
 };
 
 // The settings that RELALG_WARNINGS and RELALG_TRACE ask for; an unknown trace value is reported
@@ -74,6 +66,7 @@ class RunChecks {
   InputLayout layout_;
   std::optional<QueryChecks> checks_;
   std::optional<CallTrace> trace_;
+  std::optional<CallFacts> facts_;  // only when someone listens to the calls
   QueryWatch watch_;
 };
 
