@@ -47,6 +47,11 @@ class RunChecks {
   InputLayout* inputLayout() { return &layout_; }
   // Warnings about the input, once it is read.
   void afterInput(const TableCatalog& catalog);
+  // Drops what readInput noted, before a run over tables no input file holds.
+  void forgetInput() {
+    notes_ = InputNotes{};
+    layout_ = InputLayout{};
+  }
   // The hooks for evaluating `query`, parsed into `tree`, over `catalog`; all three must outlive
   // the checks. `inputRows`: see QueryChecks.
   const QueryWatch* watch(TableCatalog& catalog, const QueryTree& tree, std::string_view query,

@@ -1,5 +1,7 @@
 #include "session/session.h"
 
+#include <cstring>
+#include <memory>
 #include <new>
 
 #include "base/evaluation_error.h"
@@ -24,7 +26,18 @@ Session::Session(const RunSettings& settings, std::ostream& diagnostics)
 
 std::string Session::readInput(char* bytes, std::size_t size, TableCatalog& catalog,
                                OutputBuffer& echo) {
+  checks_.forgetInput();
+  readInto_ = &catalog;
   return relalg::readInput(bytes, size, catalog, echo, checks_.inputNotes(), checks_.inputLayout());
+}
+
+std::string Session::readInput(std::string_view text, TableCatalog& catalog) {
+  std::shared_ptr<char> bytes(new char[text.size() + 1], std::default_delete<char[]>());
+  std::memcpy(bytes.get(), text.data(), text.size());
+  OutputBuffer noEcho(-1);
+  std::string query = readInput(bytes.get(), text.size(), catalog, noEcho);
+  catalog.keepBuffer(std::move(bytes));
+  return query;
 }
 
 void Session::checkInput(const TableCatalog& catalog) {
@@ -42,6 +55,10 @@ RunOutcome Session::run(const ParsedQuery& query, TableCatalog& catalog, std::si
 
 RunOutcome Session::run(const ParsedQuery& query, TableCatalog& catalog, std::size_t inputBytes,
                         const Evaluation& evaluate, const TableCatalog* inputRows) {
+  if (readInto_ != nullptr && readInto_ != &catalog && readInto_ != inputRows) {
+    checks_.forgetInput();
+    readInto_ = nullptr;
+  }
   RunOutcome outcome;
   try {
     outcome.result =

@@ -15,7 +15,9 @@
 //
 // One thread. A session may run any number of times, one run after the other, each over a
 // catalog of its own; the checks of a run read its catalog and query until the next run starts
-// or the session ends. Warnings count over all runs of a session.
+// or the session ends. What the checks know of an input's lines serves the runs over the catalog
+// it was read into, and is dropped for a run over any other. Warnings count over all runs of a
+// session.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +25,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "catalog/table_catalog.h"
 #include "diagnostics/run_checks.h"
@@ -74,12 +77,15 @@ class Session {
   // must outlive the catalog's tables) into `catalog`, echoing it into `echo`; returns the query
   // text. What the checks need of the input's lines is kept.
   std::string readInput(char* bytes, std::size_t size, TableCatalog& catalog, OutputBuffer& echo);
+  // The same for an input text in memory, copied into storage the catalog keeps; no echo.
+  std::string readInput(std::string_view text, TableCatalog& catalog);
   // The warnings about the input read into `catalog`, once the echo is out.
   void checkInput(const TableCatalog& catalog);
 
   // Evaluates `query` over `catalog`, whose tables are its input tables so far, adding the
   // tables the calls make. `inputBytes`: the size of the input text, 0 for a catalog built in
-  // memory (it chooses between messages about a missing result).
+  // memory (it chooses between messages about a missing result: an empty query is told as an
+  // empty input without one).
   RunOutcome run(const ParsedQuery& query, TableCatalog& catalog, std::size_t inputBytes = 0);
 
   // The same with another evaluation of the tree over `catalog` (relalg-sql translates the calls
@@ -94,6 +100,7 @@ class Session {
 
  private:
   RunChecks checks_;
+  const TableCatalog* readInto_ = nullptr;  // the catalog readInput filled, if any
 };
 
 }  // namespace relalg

@@ -65,7 +65,7 @@ Printed runProgram(const std::string& input) {
 }
 
 // The same as the session gives it.
-Printed runSession(Session& session, const ParsedQuery& query, TableCatalog catalog) {
+Printed runSession(Session& session, const ParsedQuery& query, TableCatalog& catalog) {
   RunOutcome outcome = session.run(query, catalog);
   EXPECT_FALSE(outcome.outOfMemory);
   if (outcome.problem)
@@ -100,15 +100,25 @@ TEST(SessionTest, OneParsedQueryOverManyCatalogsAsTheProgramRunsIt) {
   std::ostringstream diagnostics;
   Session session(RunSettings{}, diagnostics);
   for (std::size_t c = 0; c < catalogs.size(); ++c) {
-    Printed expected = runProgram(inputText(text, catalogs[c]));
+    std::string input = inputText(text, catalogs[c]);
+    Printed expected = runProgram(input);
     ASSERT_NE(expected.standardOutput.empty(), expected.diagnostics.empty()) << "catalog " << c;
     // Twice over catalogs of the same tables: the first run leaves them as they were.
     MemoryTables memory = memoryTables(catalogs[c]);
     for (int time = 0; time < 2; ++time) {
-      Printed got = runSession(session, query, memory.catalog());
+      TableCatalog catalog = memory.catalog();
+      Printed got = runSession(session, query, catalog);
       EXPECT_EQ(got.standardOutput, expected.standardOutput) << "catalog " << c;
       EXPECT_EQ(got.diagnostics, expected.diagnostics) << "catalog " << c;
     }
+    // The input text read in memory gives the same query and tables.
+    TableCatalog read;
+    const ParsedQuery readQuery(session.readInput(input, read));
+    session.checkInput(read);
+    EXPECT_EQ(readQuery.text, text);
+    Printed got = runSession(session, readQuery, read);
+    EXPECT_EQ(got.standardOutput, expected.standardOutput) << "catalog " << c;
+    EXPECT_EQ(got.diagnostics, expected.diagnostics) << "catalog " << c;
   }
   EXPECT_EQ(diagnostics.str(), "");
 }
