@@ -1,6 +1,7 @@
 // Everything a run tells on standard error besides its errors: the warnings (warnings.h) about
 // the input, the query's calls and the result, and the trace of the calls (query/trace.h); and
-// the errors that name their cause (query_checks.h). run.cpp hands it each stage of the run.
+// the errors that name their cause (query_checks.h). The run session (session/session.h) hands
+// it each stage of the run.
 //
 // With warnings and trace off it reads no row and adds nothing measurable to a run: the checks
 // that explain errors look only at calls.

@@ -11,7 +11,8 @@
 // A run goes through the checks and listeners the settings ask for (diagnostics/run_checks.h):
 // warnings, the errors that name their cause, the trace, an observer of the calls. Its outcome
 // is the result table's name or the problem, with the same message and place in the query that
-// every program shows. Nothing here opens a file or writes a byte of a result.
+// every program shows. Nothing here writes a file or a byte of a result; the caller does, as it
+// will (relalg echoes the input and prints the table, relalg-sql writes a script).
 //
 // One thread. A session may run any number of times, one run after the other, each over a
 // catalog of its own; the checks of a run read its catalog and query until the next run starts
