@@ -18,9 +18,9 @@
 
 #include "base/tuning.h"
 #include "diagnostics/run_checks.h"
-#include "driver/run.h"
 #include "model/model.h"
 #include "read_file.h"
+#include "run/relalg_run.h"
 
 using namespace relalg;
 

@@ -32,9 +32,24 @@ Table Table::fromSchemaLine(std::string_view line) {
 }
 
 int Table::columnIndex(std::string_view column) const {
+  return columnPosition(columns, column);
+}
+
+int columnPosition(const std::vector<std::string>& columns, std::string_view name) {
   for (std::size_t i = 0; i < columns.size(); ++i)
-    if (columns[i] == column) return static_cast<int>(i);
+    if (columns[i] == name) return static_cast<int>(i);
   return -1;
+}
+
+std::string headerLine(const Table& table) {
+  std::string line = table.name + "(";
+  for (std::size_t i = 0; i < table.columns.size(); ++i) {
+    if (i > 0) line += ',';
+    line += table.columns[i];
+    line += ' ';
+    line += table.types[i];
+  }
+  return line + ")";
 }
 
 }  // namespace relalg

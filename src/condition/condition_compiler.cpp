@@ -280,9 +280,7 @@ ConditionCode compileCondition(const Table& table, std::string_view condition) {
 }
 
 int findColumn(const std::vector<std::string>& columns, std::string_view name) {
-  for (std::size_t i = 0; i < columns.size(); ++i)
-    if (columns[i] == name) return static_cast<int>(i);
-  return -1;
+  return columnPosition(columns, name);
 }
 
 }  // namespace relalg

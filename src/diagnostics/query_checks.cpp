@@ -8,6 +8,7 @@
 #include "base/near_names.h"
 #include "base/quoted_excerpt.h"
 #include "base/split_fields.h"
+#include "catalog/derived_name.h"
 #include "condition/condition_primitives.h"
 #include "condition/literal_mismatch.h"
 #include "diagnostics/layout_checks.h"
@@ -32,10 +33,7 @@ std::string operatorList() {
 }
 
 std::string header(const Table& table) {
-  std::string text = table.name + "(";
-  for (std::size_t i = 0; i < table.columns.size(); ++i)
-    text += (i > 0 ? "," : "") + table.columns[i] + " " + table.types[i];
-  return text + ")";
+  return headerLine(table);
 }
 
 std::string columnList(const Table& table) {
@@ -574,10 +572,7 @@ void checkInputTables(const TableCatalog& catalog, Warnings& warnings) {
       warnings.add("table " + quotedExcerpt(name) + " is defined " + std::to_string(counts[name]) +
                    " times: calls and standard output read the last one, the output file shows "
                    "the first");
-    bool derivedLike =
-        name.size() > 5 && name.starts_with("tabl_") &&
-        std::all_of(name.begin() + 5, name.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (derivedLike)
+    if (isDerivedTableName(name))
       warnings.add("input table " + quotedExcerpt(name) +
                    " is named like the tables calls make (\"tabl_1\", \"tabl_2\", ...): once a "
                    "call makes " +

@@ -65,20 +65,23 @@ void RunChecks::afterInput(const TableCatalog& catalog) {
 const QueryWatch* RunChecks::watch(TableCatalog& catalog, const QueryTree& tree,
                                    std::string_view query, const TableCatalog* inputRows) {
   checks_.emplace(catalog, tree, query, warnings_, inputNotes(), &layout_, inputRows);
-  if (settings_.trace != TraceMode::kOff) trace_.emplace(catalog, settings_.trace, diagnostics_);
+  trace_.reset();
+  facts_.reset();
+  if (settings_.trace != TraceMode::kOff || settings_.observer != nullptr) {
+    facts_.emplace(catalog);
+    if (settings_.trace != TraceMode::kOff)
+      facts_->listen(trace_.emplace(settings_.trace, diagnostics_));
+    if (settings_.observer != nullptr) facts_->listen(*settings_.observer);
+  }
   QueryChecks* checks = &*checks_;
-  CallTrace* trace = trace_ ? &*trace_ : nullptr;
-  const CallObserver* observer = settings_.observer;
-  TableCatalog* tables = &catalog;
-  watch_.beforeCall = [checks, trace, observer, tables](const OperatorCall& call) {
+  CallFacts* facts = facts_ ? &*facts_ : nullptr;
+  // The checks come first and last, so that the time of a call is its own.
+  watch_.beforeCall = [checks, facts](const OperatorCall& call) {
     checks->beforeCall(call);
-    if (trace) trace->beforeCall(call);
-    if (observer && observer->beforeCall) observer->beforeCall(*tables, call);
+    if (facts) facts->beforeCall(call);
   };
-  watch_.afterCall = [checks, trace, observer, tables](const OperatorCall& call,
-                                                       std::string_view result) {
-    if (observer && observer->afterCall) observer->afterCall(*tables, call, result);
-    if (trace) trace->afterCall(call, result);
+  watch_.afterCall = [checks, facts](const OperatorCall& call, std::string_view result) {
+    if (facts) facts->afterCall(call, result);
     checks->afterCall(call, result);
   };
   watch_.otherCall = [checks](const TextCall& call, std::string_view name) {

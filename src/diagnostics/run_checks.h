@@ -1,13 +1,13 @@
 // Everything a run tells on standard error besides its errors: the warnings (warnings.h) about
 // the input, the query's calls and the result, and the trace of the calls (query/trace.h); and
-// the errors that name their cause (query_checks.h). run.cpp hands it each stage of the run.
+// the errors that name their cause (query_checks.h). The run session (session/session.h) hands
+// it each stage of the run.
 //
 // With warnings and trace off it reads no row and adds nothing measurable to a run: the checks
 // that explain errors look only at calls.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -18,27 +18,20 @@
 #include "diagnostics/query_checks.h"
 #include "diagnostics/warnings.h"
 #include "input/input_reader.h"
+#include "query/call_observer.h"
 #include "query/query_watch.h"
 #include "query/trace.h"
 
 namespace relalg {
-
-// Hears of every operator call of a run, for a front end that shows the calls: just before the
-// call runs and first thing after it returned, with the run's catalog to look its tables up in.
-// A hook may count and order a table's rows, as the trace does, and must change nothing else. A
-// call that fails is heard of before it runs only.
-struct CallObserver {
-  std::function<void(TableCatalog& catalog, const OperatorCall& call)> beforeCall;
-  std::function<void(TableCatalog& catalog, const OperatorCall& call, std::string_view result)>
-      afterCall;
-};
 
 struct RunSettings {
   bool warnings = false;
   TraceMode trace = TraceMode::kOff;
   // The name that starts each diagnostic line.
   std::string_view program = "relalg";
-  const CallObserver* observer = nullptr;  // none when null; it must outlive the run
+  // Hears of every operator call beside the trace, for a front end that shows the calls (see
+  // query/call_observer.h); none when null. It must outlive the run.
+  CallObserver* observer = nullptr;
 };
 
 // The settings that RELALG_WARNINGS and RELALG_TRACE ask for; an unknown trace value is reported
@@ -55,6 +48,11 @@ class RunChecks {
   InputLayout* inputLayout() { return &layout_; }
   // Warnings about the input, once it is read.
   void afterInput(const TableCatalog& catalog);
+  // Drops what readInput noted, before a run over tables no input file holds.
+  void forgetInput() {
+    notes_ = InputNotes{};
+    layout_ = InputLayout{};
+  }
   // The hooks for evaluating `query`, parsed into `tree`, over `catalog`; all three must outlive
   // the checks. `inputRows`: see QueryChecks.
   const QueryWatch* watch(TableCatalog& catalog, const QueryTree& tree, std::string_view query,
@@ -74,6 +72,7 @@ class RunChecks {
   InputLayout layout_;
   std::optional<QueryChecks> checks_;
   std::optional<CallTrace> trace_;
+  std::optional<CallFacts> facts_;  // only when someone listens to the calls
   QueryWatch watch_;
 };
 

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "base/quoted.h"
+#include "condition/condition_keywords.h"
+#include "condition/condition_primitives.h"
 #include "operators/operator_table.h"
 
 #ifndef RELALG_VERSION
@@ -39,6 +41,18 @@ std::string operatorHelp() {
   return text + line + ".\n";
 }
 
+// "Conditions: " and the comparison keywords, the connectives and the truth words.
+std::string conditionHelp() {
+  std::string comparisons, connectives;
+  for (std::size_t k = 0; k < conditionKeywordTexts().size(); ++k) {
+    std::string& words = isComparison(static_cast<ConditionKeyword>(k)) ? comparisons : connectives;
+    if (!words.empty()) words += ' ';
+    words += conditionKeywordTexts()[k];
+  }
+  return "Conditions: " + comparisons + " (values compare as texts), " + connectives + ", " +
+         std::string(kTrue) + ", " + std::string(kFalse) + ".\n";
+}
+
 std::string helpText() {
   return std::string(kUsage) + R"(
 Evaluates the relational-algebra query in INPUT and prints the result table on standard
@@ -53,8 +67,7 @@ Input file:
                                              an empty line, then the next table
 
 )" + operatorHelp() +
-         R"(Conditions: EQ NEQ LT LTE GT GTE (values compare as texts), AND OR NOT, true, false.
-
+         conditionHelp() + R"(
 Exit status: 0 success, 1 the query cannot be evaluated, 2 a file cannot be read or written.
 
 Environment:

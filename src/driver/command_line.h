@@ -3,16 +3,9 @@
 
 #include <string>
 
+#include "run/relalg_run.h"
+
 namespace relalg {
-
-struct RunPaths {
-  std::string input;
-  std::string output;
-  bool defaulted;           // the argument count was not two, so the default names are used
-  bool usageShown = false;  // the usage line is on standard error already
-};
-
-inline constexpr const char* kUsage = "usage: relalg INPUT OUTPUT";
 
 // Exactly two arguments name the input and the output file; any other count means
 // "input1n.txt" and "output.txt" in the working directory.

@@ -10,8 +10,8 @@
 #include "base/tuning.h"
 #include "diagnostics/run_checks.h"
 #include "driver/command_line.h"
-#include "driver/run.h"
 #include "platform/platform.h"
+#include "run/relalg_run.h"
 
 using namespace relalg;
 

@@ -2,13 +2,14 @@
 
 #include "base/evaluation_error.h"
 #include "base/quoted.h"
+#include "catalog/derived_name.h"
 #include "operators/argument_reading.h"
 
 namespace relalg {
 
 std::string nextDerivedTableName(TableCatalog& catalog) {
   ++catalog.derivedTableCounter;
-  return "tabl_" + std::to_string(catalog.derivedTableCounter);
+  return derivedTableName(catalog.derivedTableCounter);
 }
 
 Table makeDerivedTable(std::string name, std::vector<std::string> columns,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalog/derived_name.h"
 #include "operators/argument_reading.h"
 
 namespace relalg {
@@ -18,10 +19,7 @@ std::string_view resultByte(std::size_t) {
 
 // A name a derived table gets: "tabl_" and digits.
 bool looksDerived(std::string_view name) {
-  constexpr std::string_view kPrefix = "tabl_";
-  if (name.size() <= kPrefix.size() || name.substr(0, kPrefix.size()) != kPrefix) return false;
-  return std::all_of(name.begin() + kPrefix.size(), name.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
+  return isDerivedTableName(name);
 }
 
 }  // namespace

@@ -34,45 +34,32 @@ std::string groupedCount(std::size_t count) {
   return grouped;
 }
 
-void CallTrace::beforeCall(const OperatorCall& call) {
-  start_ = std::chrono::steady_clock::now();
-  rowsIn_.clear();
-  for (TextRange source : call.reading.sources) {
-    Table* table = catalog_.findLatestTable(source.in(call.arguments));
-    if (table == nullptr) break;
-    rowsIn_.push_back(table->rows.countRows());
-  }
-}
-
-void CallTrace::afterCall(const OperatorCall& call, std::string_view result) {
-  Table* made = catalog_.findLatestTable(result);
-  std::size_t rowsOut = made != nullptr ? made->rows.countRows() : 0;
-  double milliseconds =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-
+void CallTrace::callReturned(const ReturnedCall& returned) {
+  const OperatorCall& call = returned.call;
   // Names, arguments and rows are shown as diagnostics show input text: no raw byte of another
-  // encoding or control character reaches the terminal.
+  // encoding or control character reaches the terminal. The sources are shown up to the first
+  // one that names no table.
   std::string line;
-  appendShown(line, std::string(result) + " = " + std::string(call.keyword()) + "(" +
+  appendShown(line, std::string(returned.result) + " = " + std::string(call.keyword()) + "(" +
                         std::string(call.arguments) + ")");
   line += "  ";
-  for (std::size_t i = 0; i < rowsIn_.size(); ++i) {
+  std::size_t known = 0;
+  while (known < returned.sources.size() && returned.sources[known].rows) ++known;
+  for (std::size_t i = 0; i < known; ++i) {
     if (i > 0) line += call.info.traceSign;
-    line += i + 1 < rowsIn_.size() ? groupedCount(rowsIn_[i]) : rows(rowsIn_[i]);
+    std::size_t count = *returned.sources[i].rows;
+    line += i + 1 < known ? groupedCount(count) : rows(count);
   }
   char time[32];
-  std::snprintf(time, sizeof time, "  %.1f ms", milliseconds);
-  out_ << line << " -> " << rows(rowsOut) << time << '\n';
+  std::snprintf(time, sizeof time, "  %.1f ms", returned.milliseconds);
+  out_ << line << " -> " << rows(returned.rows) << time << '\n';
 
+  const Table* made = returned.made;
   if (mode_ != TraceMode::kTables || made == nullptr) return;
-  std::string header = made->name + "(";
-  for (std::size_t i = 0; i < made->columns.size(); ++i)
-    header += (i > 0 ? "," : "") + made->columns[i] + " " + made->types[i];
-  header += ")";
   std::string text;
-  appendShown(text, header);
+  appendShown(text, headerLine(*made));
   text += '\n';
-  std::size_t count = made->rows.countRows();
+  std::size_t count = returned.rows;
   std::size_t shown = 0;
   for (SetCursor row = made->rows.cursor(); row.more() && shown < kShownRows; row.next(), ++shown) {
     appendShown(text, rowText(row.entry().row));

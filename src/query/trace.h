@@ -8,20 +8,18 @@
 // Text from the input is shown as in diagnostics (base/quoted.h): bytes that are not UTF-8 and
 // control characters as \xNN.
 //
-// Counting rows puts a table in row order, so a traced call's time includes sorting its
-// sources, which the call would mostly do itself. Without a trace nothing of this runs.
+// The facts come from CallFacts (call_observer.h), as the page's tree of calls gets them: a
+// call's time is its own work, without the counting of its sources' and its result's rows
+// (which puts them in row order). Without a trace nothing of this runs.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "catalog/table_catalog.h"
-#include "query/query_watch.h"
+#include "query/call_observer.h"
 
 namespace relalg {
 
@@ -31,23 +29,17 @@ enum class TraceMode { kOff, kCalls, kTables };
 // a value that is none of "calls" and "tables".
 std::optional<TraceMode> traceModeFrom(const char* value);
 
-class CallTrace {
+class CallTrace : public CallObserver {
  public:
   static constexpr std::size_t kShownRows = 20;
 
-  CallTrace(TableCatalog& catalog, TraceMode mode, std::ostream& out)
-      : catalog_(catalog), mode_(mode), out_(out) {}
+  CallTrace(TraceMode mode, std::ostream& out) : mode_(mode), out_(out) {}
 
-  // Hooks for the QueryWatch.
-  void beforeCall(const OperatorCall& call);
-  void afterCall(const OperatorCall& call, std::string_view result);
+  void callReturned(const ReturnedCall& call) override;
 
  private:
-  TableCatalog& catalog_;
   TraceMode mode_;
   std::ostream& out_;
-  std::chrono::steady_clock::time_point start_;
-  std::vector<std::size_t> rowsIn_;
 };
 
 // A count with "," between groups of three digits: 1234567 gives "1,234,567".

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "catalog/table.h"
 #include "sql/stored_text.h"
 
 namespace relalg {
@@ -43,12 +44,7 @@ void writeHeading(const ScriptSource& source, OutputBuffer& out) {
 }
 
 std::string schemaLine(const Table& table) {
-  std::string line = table.name + "(";
-  for (std::size_t i = 0; i < table.columns.size(); ++i) {
-    if (i > 0) line += ",";
-    line += table.columns[i] + " " + table.types[i];
-  }
-  return line + ")";
+  return headerLine(table);
 }
 
 void writeTable(const InputTable& input, Dialect dialect, OutputBuffer& out) {

@@ -6,13 +6,11 @@
 
 #include "base/evaluation_error.h"
 #include "base/exit_status.h"
-#include "base/quoted.h"
 #include "catalog/table_catalog.h"
 #include "diagnostics/messages.h"
-#include "diagnostics/run_checks.h"
-#include "input/input_reader.h"
 #include "io/file_io.h"
 #include "io/output_buffer.h"
+#include "session/session.h"
 #include "sql/data_files.h"
 #include "sql/input_tables.h"
 #include "sql/query_translation.h"
@@ -30,15 +28,11 @@ void reportError(std::ostream& diagnostics, const std::string& message) {
 
 // Reads the input as relalg does, tells what relalg's checks tell, and writes the script.
 int translateAndWrite(const SqlOptions& options, int stdoutFd, std::ostream& diagnostics,
-                      RunChecks& checks) {
+                      Session& session) {
   FileHandle input;
   FileContent content;
-  int openError = openInput(options.input, input);
-  if (openError == 0) content = readWholeFile(input);
-  int readError = openError != 0 ? openError : content.errorNumber;
-  if (readError != 0) {
-    reportError(diagnostics,
-                "cannot read input file " + quoted(options.input) + ": " + systemReason(readError));
+  if (int readError = readInputFile(options.input, input, content); readError != 0) {
+    reportError(diagnostics, inputFileMessage(options.input, readError));
     return kExitFileError;
   }
   input.close();
@@ -46,33 +40,37 @@ int translateAndWrite(const SqlOptions& options, int stdoutFd, std::ostream& dia
   // The input is read exactly as relalg reads it; the echo goes nowhere.
   TableCatalog catalog;
   OutputBuffer noEcho(-1);
-  std::string query = readInput(content.data.get(), content.size, catalog, noEcho,
-                                checks.inputNotes(), checks.inputLayout());
-  checks.afterInput(catalog);
+  const ParsedQuery query(session.readInput(content.data.get(), content.size, catalog, noEcho));
+  session.checkInput(catalog);
 
   SqlNameSpace tableNames(SqlNameSpace::Kind::kTables);
   std::vector<InputTable> tables = nameInputTables(catalog, tableNames);
   std::optional<TranslatedQuery> translated;
-  QueryTree tree;  // read by the checks until the end
   try {
     QueryTranslator translator(options.dialect, tableNames);
     for (const InputTable& table : tables) translator.addInputTable(*table.table, table.relation);
-    tree = parseQuery(query);
     // relalg's checks over the tables as the calls leave them: the same warnings and the same
     // explained errors as relalg's.
-    std::string resultName =
-        translator.run(tree, checks.watch(translator.tables(), tree, query, &catalog));
-    if (translator.tables().findLatestTable(resultName) == nullptr) {
-      QueryChecks::Problem problem = checks.missingResult(resultName, content.size);
-      diagnostics << queryErrorText(kProgram, problem.message, query, problem.position);
+    RunOutcome outcome = session.run(
+        query, translator.tables(), content.size,
+        [&translator](const QueryTree& tree, const QueryWatch* watch) {
+          return translator.run(tree, watch);
+        },
+        &catalog);
+    if (outcome.outOfMemory) {
+      reportError(diagnostics, "out of memory");
       return kExitQueryError;
     }
-    checks.checkResult(resultName);
-    translated = translator.result(resultName);
+    if (outcome.problem) {
+      diagnostics << queryErrorText(kProgram, outcome.problem->message, query.text,
+                                    outcome.problem->position);
+      return kExitQueryError;
+    }
+    translated = translator.result(outcome.result);
     checkInputTables(tables, options.dialect,
                      {std::string_view(content.data.get(), content.size), options.input});
   } catch (const EvaluationError& error) {
-    diagnostics << queryErrorText(kProgram, error.what(), query, error.position);
+    diagnostics << queryErrorText(kProgram, error.what(), query.text, error.position);
     return kExitQueryError;
   }
 
@@ -87,7 +85,7 @@ int translateAndWrite(const SqlOptions& options, int stdoutFd, std::ostream& dia
   }
 
   OutputBuffer out(stdoutFd);
-  writeScript({options.dialect, options.input, query, tables, *translated,
+  writeScript({options.dialect, options.input, query.text, tables, *translated,
                dataFiles ? &*dataFiles : nullptr},
               out);
   out.flush();
@@ -104,15 +102,15 @@ int runRelalgSql(const SqlOptions& options, int stdoutFd, std::ostream& diagnost
                  RunSettings settings) {
   settings.program = kProgram;
   settings.trace = TraceMode::kOff;
-  RunChecks checks(settings, diagnostics);
+  Session session(settings, diagnostics);
   int status;
   try {
-    status = translateAndWrite(options, stdoutFd, diagnostics, checks);
+    status = translateAndWrite(options, stdoutFd, diagnostics, session);
   } catch (const std::bad_alloc&) {
     reportError(diagnostics, "out of memory");
     status = kExitQueryError;
   }
-  checks.finish();
+  session.finish();
   return status;
 }
 

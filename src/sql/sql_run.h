@@ -8,7 +8,7 @@
 
 #include <ostream>
 
-#include "diagnostics/run_checks.h"
+#include "diagnostics/run_checks.h"  // RunSettings
 #include "sql/sql_command_line.h"
 
 namespace relalg {

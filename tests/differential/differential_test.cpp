@@ -36,9 +36,9 @@
 #include "catalog/table_catalog.h"
 #include "diagnostics/run_checks.h"
 #include "differential/sqlite_database.h"
-#include "driver/run.h"
 #include "query/operator_dispatch.h"
 #include "read_file.h"
+#include "run/relalg_run.h"
 #include "sql/case_check.h"
 #include "sql/sqlite_script.h"
 

@@ -27,10 +27,10 @@
 #include "base/tuning.h"
 #include "console_file.h"
 #include "diagnostics/run_checks.h"
-#include "driver/run.h"
 #include "model/input_generator.h"
 #include "model/model.h"
 #include "read_file.h"
+#include "run/relalg_run.h"
 
 using namespace relalg;
 

@@ -17,8 +17,8 @@
 
 #include "console_file.h"
 #include "driver/command_line.h"
-#include "driver/run.h"
 #include "e2e/run_folder.h"
+#include "run/relalg_run.h"
 
 using namespace relalg;
 

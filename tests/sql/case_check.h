@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "console_file.h"
-#include "driver/run.h"
 #include "e2e/run_folder.h"
+#include "run/relalg_run.h"
 #include "sql/sql_run.h"
 
 namespace relalg {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "driver/run.h"
+#include "run/relalg_run.h"
 #include "sql/case_check.h"
 #include "sql/export_cases.h"
 #include "sql/program_run.h"

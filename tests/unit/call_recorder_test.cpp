@@ -15,9 +15,9 @@
 #include "base/tuning.h"
 #include "console_file.h"
 #include "diagnostics/run_checks.h"
-#include "driver/run.h"
 #include "model/input_generator.h"
 #include "read_file.h"
+#include "run/relalg_run.h"
 
 using namespace relalg;
 
@@ -43,7 +43,7 @@ class CallRecorderTest : public testing::Test {
   void TearDown() override { fs::remove_all(folder_); }
 
   // Runs the input as relalg does with warnings on, heard by `observer` when given.
-  RunResult run(const std::string& input, const CallObserver* observer) {
+  RunResult run(const std::string& input, CallObserver* observer) {
     fs::path in = folder_ / "in.txt";
     fs::path out = folder_ / "out.txt";
     fs::path console = folder_ / "stdout.txt";

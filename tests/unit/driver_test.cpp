@@ -12,10 +12,10 @@
 #include "catalog/table_catalog.h"
 #include "console_file.h"
 #include "driver/command_line.h"
-#include "driver/run.h"
 #include "e2e/run_folder.h"
 #include "input/input_reader.h"
 #include "io/output_buffer.h"
+#include "run/relalg_run.h"
 
 using namespace relalg;
 

@@ -14,9 +14,9 @@
 #include "condition/literal_mismatch.h"
 #include "console_file.h"
 #include "diagnostics/run_checks.h"
-#include "driver/run.h"
 #include "e2e/run_folder.h"
 #include "input/input_reader.h"
+#include "run/relalg_run.h"
 
 using namespace relalg;
 

@@ -33,11 +33,11 @@
 
 #include "base/tuning.h"
 #include "diagnostics/run_checks.h"
-#include "driver/run.h"
 #include "model/input_generator.h"
 #include "model/model.h"
 #include "platform/platform.h"
 #include "read_file.h"
+#include "run/relalg_run.h"
 
 using namespace relalg;
 

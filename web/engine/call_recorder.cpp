@@ -27,51 +27,29 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-std::string headerLine(const Table& table) {
-  std::string line = table.name + "(";
-  for (std::size_t i = 0; i < table.columns.size(); ++i)
-    line += (i > 0 ? "," : "") + table.columns[i] + " " + table.types[i];
-  return line + ")";
-}
-
 }  // namespace
 
-CallRecorder::CallRecorder() {
-  observer_.beforeCall = [this](TableCatalog& catalog, const OperatorCall& call) {
-    before(catalog, call);
-  };
-  observer_.afterCall = [this](TableCatalog& catalog, const OperatorCall&,
-                               std::string_view result) { after(catalog, result); };
-}
-
-void CallRecorder::before(TableCatalog& catalog, const OperatorCall& call) {
+void CallRecorder::callStarts(const OperatorCall& call, const std::vector<SourceRows>& sources) {
   Call& recorded = calls_.emplace_back();
   recorded.keyword = call.keyword();
   recorded.arguments = call.arguments;
   recorded.keywordPosition = call.keywordPosition;
   recorded.closePosition = call.closePosition;
   recorded.sign = call.info.traceSign;
-  for (TextRange source : call.reading.sources) {
-    std::string name(source.in(call.arguments));
-    Table* table = catalog.findLatestTable(name);
-    recorded.sources.push_back(
-        {std::move(name), table ? std::optional(table->rows.countRows()) : std::nullopt});
-  }
-  start_ = std::chrono::steady_clock::now();
+  for (const SourceRows& source : sources)
+    recorded.sources.push_back({std::string(source.name), source.rows});
 }
 
-void CallRecorder::after(TableCatalog& catalog, std::string_view result) {
-  auto end = std::chrono::steady_clock::now();
+void CallRecorder::callReturned(const ReturnedCall& returned) {
   Call& call = calls_.back();
   call.returned = true;
-  call.milliseconds = std::chrono::duration<double, std::milli>(end - start_).count();
-  call.result = result;
-  Table* made = catalog.findLatestTable(result);
-  if (made == nullptr) return;
-  call.header = headerLine(*made);
-  call.rows = made->rows.countRows();
-  for (SetCursor row = made->rows.cursor(); row.more() && call.firstRows.size() < kShownRows;
-       row.next())
+  call.milliseconds = returned.milliseconds;
+  call.result = returned.result;
+  if (returned.made == nullptr) return;
+  call.header = headerLine(*returned.made);
+  call.rows = returned.rows;
+  for (SetCursor row = returned.made->rows.cursor();
+       row.more() && call.firstRows.size() < kShownRows; row.next())
     call.firstRows.emplace_back(rowText(row.entry().row));
 }
 

@@ -1,27 +1,26 @@
 // What the page draws as the tree of calls: every operator call of one run, as the run's
-// CallObserver hears of it, kept as a record and written out as JSON.
+// CallFacts hand it over (query/call_observer.h, the trace's facts too), kept as a record and
+// written out as JSON.
 //
 // For each call, in the order the calls run (inner calls first): the keyword and argument text,
 // where the call stands in the query (byte offsets of its keyword and of its ")"), the tables it
 // reads with their numbers of rows, and, once it returned, its result's name, header line, number
-// of rows, first rows and the time it took. A call that failed has no result. Counting a table's
-// rows puts it in row order, as the trace does, so the time of a call does not include sorting its
-// sources.
+// of rows, first rows and the time it took. A call that failed has no result. The time is the
+// call's own work, as the trace shows it.
 //
 // One run at a time: the observer must outlive the run, and the recorder the observer.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "diagnostics/run_checks.h"
+#include "query/call_observer.h"
 
 namespace relalg {
 
-class CallRecorder {
+class CallRecorder : public CallObserver {
  public:
   static constexpr std::size_t kShownRows = 20;
 
@@ -44,13 +43,16 @@ class CallRecorder {
     double milliseconds = 0;
   };
 
-  CallRecorder();
+  CallRecorder() = default;
   CallRecorder(const CallRecorder&) = delete;
   CallRecorder& operator=(const CallRecorder&) = delete;
 
-  // The hooks to put into RunSettings::observer.
-  const CallObserver& observer() const { return observer_; }
+  // What to put into RunSettings::observer.
+  CallObserver& observer() { return *this; }
   const std::vector<Call>& calls() const { return calls_; }
+
+  void callStarts(const OperatorCall& call, const std::vector<SourceRows>& sources) override;
+  void callReturned(const ReturnedCall& call) override;
 
   // {"calls":[{"keyword":...,"arguments":...,"from":...,"to":...,"sources":[{"name":...,
   // "rows":N or
@@ -60,14 +62,9 @@ class CallRecorder {
   std::string json() const;
 
  private:
-  void before(TableCatalog& catalog, const OperatorCall& call);
-  void after(TableCatalog& catalog, std::string_view result);
-
-  CallObserver observer_;
   // Calls run one after the other: an inner call has returned before the outer one starts, so
   // a call that returns is always the last one started.
   std::vector<Call> calls_;
-  std::chrono::steady_clock::time_point start_;
 };
 
 }  // namespace relalg

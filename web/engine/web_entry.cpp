@@ -6,7 +6,8 @@
 //                              environment variables set runs it (warnings on, no trace):
 //                              standard output in stdout.txt, standard error in stderr.txt, the
 //                              output file in output.txt, and every operator call in calls.json
-//                              (call_recorder.h). Returns the exit status.
+//                              (call_recorder.h). The run is relalg's own (run/relalg_run.h).
+//                              Returns the exit status.
 //   relalg_web_sql(dialect)    relalg-sql --dialect DIALECT input.txt ("sqlite", "duckdb",
 //                              "postgres"): the script in script.sql, standard error in
 //                              sql-stderr.txt. Returns the exit status.
@@ -29,9 +30,9 @@
 #include "condition/condition_keywords.h"
 #include "condition/condition_primitives.h"
 #include "diagnostics/run_checks.h"
-#include "driver/run.h"
 #include "operators/operator_table.h"
 #include "platform/platform.h"
+#include "run/relalg_run.h"
 #include "sql/sql_run.h"
 
 using namespace relalg;
@@ -111,11 +112,8 @@ const char* relalg_web_keywords() {
   static const std::string keywords = [] {
     std::vector<std::string_view> operators;
     for (const OperatorInfo& info : operatorTable()) operators.push_back(info.keyword);
-    std::vector<std::string_view> conditions;
-    for (int k = static_cast<int>(ConditionKeyword::kEQ);
-         k <= static_cast<int>(ConditionKeyword::kNOT); ++k)
-      conditions.push_back(keywordText(static_cast<ConditionKeyword>(k)));
-    return spaced(operators) + "\n" + spaced(conditions) + "\n" + spaced({kTrue, kFalse}) + "\n";
+    return spaced(operators) + "\n" + spaced(conditionKeywordTexts()) + "\n" +
+           spaced({kTrue, kFalse}) + "\n";
   }();
   return keywords.c_str();
 }

@@ -1,20 +1,18 @@
-#include "driver/run.h"
+#include "run/relalg_run.h"
 
 #include <algorithm>
 #include <new>
 #include <optional>
 #include <string>
 
-#include "base/evaluation_error.h"
 #include "base/quoted.h"
 #include "base/tuning.h"
 #include "catalog/table_catalog.h"
 #include "diagnostics/run_checks.h"
-#include "driver/result_printer.h"
-#include "input/input_reader.h"
 #include "io/file_io.h"
 #include "io/output_buffer.h"
-#include "query/operator_dispatch.h"
+#include "run/result_printer.h"
+#include "session/session.h"
 #include "storage/row_output.h"
 
 namespace relalg {
@@ -29,8 +27,8 @@ class Reporter {
     out_ << diagnosticLine("relalg", "error", message);
     raise(status);
   }
-  void inputError(const std::string& reason) {
-    error("cannot read input file " + quoted(paths_.input) + ": " + reason, kExitFileError);
+  void inputError(int errorNumber) {
+    error(inputFileMessage(paths_.input, errorNumber), kExitFileError);
     if (paths_.defaulted && !paths_.usageShown) out_ << kUsage << '\n';
   }
   void outputError(int errorNumber) {
@@ -60,40 +58,37 @@ class Reporter {
 // Echoes the input, read whole already, into the output, evaluates the query and writes the
 // result; every problem goes to the report.
 void echoAndEvaluate(FileHandle& input, FileContent content, const FileHandle& output, int stdoutFd,
-                     TableCatalog& catalog, Reporter& report, RunChecks& checks) {
+                     TableCatalog& catalog, Reporter& report, Session& session) {
   OutputBuffer outputFile(output.fd());
   const std::size_t inputBytes = content.size;
   // The echo is mostly the input file itself.
   if (content.wholeFile) outputFile.setSourceFile(input.fd(), content.data.get(), content.size);
-  std::string query = readInput(content.data.get(), content.size, catalog, outputFile,
-                                checks.inputNotes(), checks.inputLayout());
+  std::string text = session.readInput(content.data.get(), content.size, catalog, outputFile);
   // Rows now end where the reader put a line feed the file may not have.
   outputFile.setSourceFile(-1, nullptr, 0);
   catalog.keepBuffer(std::move(content.data));
   input.close();
   outputFile.flush();  // the whole echo is in the file before evaluation starts
   if (outputFile.failed()) report.outputError(outputFile.errorNumber());
-  checks.afterInput(catalog);
+  session.checkInput(catalog);
 
-  std::string resultName;
-  QueryTree tree;  // read by the checks until the result is written
+  std::optional<ParsedQuery> query;  // read by the checks until the result is written
+  RunOutcome outcome;
   try {
-    tree = parseQuery(query);
-    resultName = runQuery(catalog, tree, checks.watch(catalog, tree, query));
-  } catch (const EvaluationError& error) {
-    report.queryError(error.what(), query, error.position);
-    return;
+    query.emplace(std::move(text));
+    outcome = session.run(*query, catalog, inputBytes);
   } catch (const std::bad_alloc&) {
+    outcome.outOfMemory = true;
+  }
+  if (outcome.outOfMemory) {
     report.error("out of memory while evaluating the query", kExitQueryError);
     return;
   }
-
-  if (catalog.findLatestTable(resultName) == nullptr) {
-    QueryChecks::Problem problem = checks.missingResult(resultName, inputBytes);
-    report.queryError(problem.message, query, problem.position);
+  if (outcome.problem) {
+    report.queryError(outcome.problem->message, query->text, outcome.problem->position);
     return;
   }
-  checks.checkResult(resultName);
+  const std::string& resultName = outcome.result;
 
   {
     // When both outputs show one table, the text made for standard output is written again
@@ -135,19 +130,14 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics) {
 int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics,
               const RunSettings& settings) {
   Reporter report(diagnostics, paths);
-  RunChecks checks(settings, diagnostics);
+  Session session(settings, diagnostics);
 
   // The input is read whole before the output is opened: a run that cannot read its input
   // leaves every file as it was, the output neither created nor written over.
   FileHandle input;
   FileContent content;
-  int inputError = openInput(paths.input, input);
-  if (inputError == 0) {
-    content = readWholeFile(input);
-    inputError = content.errorNumber;
-  }
-  if (inputError != 0) {
-    report.inputError(systemReason(inputError));
+  if (int inputError = readInputFile(paths.input, input, content); inputError != 0) {
+    report.inputError(inputError);
     return report.status();
   }
 
@@ -164,7 +154,7 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics,
   }
 
   TableCatalog catalog;
-  echoAndEvaluate(input, std::move(content), output, stdoutFd, catalog, report, checks);
+  echoAndEvaluate(input, std::move(content), output, stdoutFd, catalog, report, session);
 
   // The output was written over from its start: whatever the old file held past the new
   // content is cut off now, however the run ended.
@@ -173,7 +163,7 @@ int runRelalg(const RunPaths& paths, int stdoutFd, std::ostream& diagnostics,
   }
   if (int closeError = output.close(); closeError != 0) report.outputError(closeError);
   catalog.deleteAllTables();
-  checks.finish();
+  session.finish();
   return report.status();
 }
 

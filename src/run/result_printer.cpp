@@ -1,4 +1,4 @@
-#include "driver/result_printer.h"
+#include "run/result_printer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -130,16 +130,9 @@ void appendRowsOnTwoThreads(const RowEntry* list, std::size_t size, OutputBuffer
   helper.join();
 }
 
-void writeTable(Table& table, std::string_view name, OutputBuffer& out) {
-  out.append(name);
-  out.append('(');
-  for (std::size_t i = 0; i < table.columns.size(); ++i) {
-    if (i > 0) out.append(',');
-    out.append(table.columns[i]);
-    out.append(' ');
-    out.append(table.types[i]);
-  }
-  out.append(")\n");
+void writeTable(Table& table, OutputBuffer& out) {
+  out.append(headerLine(table));
+  out.append('\n');
   readForOutput(
       table.rows,
       [&out](const RowEntry* list, std::size_t size) {
@@ -162,14 +155,14 @@ void writeTable(Table& table, std::string_view name, OutputBuffer& out) {
 bool printTable(TableCatalog& catalog, std::string_view name, OutputBuffer& out) {
   Table* table = catalog.findLatestTable(name);
   if (table == nullptr) return false;
-  writeTable(*table, name, out);
+  writeTable(*table, out);
   return true;
 }
 
 bool printTableFileForm(TableCatalog& catalog, std::string_view name, OutputBuffer& out) {
   Table* table = catalog.findTable(name);
   if (table == nullptr) return false;
-  writeTable(*table, name, out);
+  writeTable(*table, out);
   return true;
 }
 
