@@ -38,14 +38,6 @@ std::string header(const Table& table) {
   return text + ")";
 }
 
-std::string columnList(const Table& table) {
-  if (table.columns.empty()) return "it has no columns";
-  std::string list = "its columns are ";
-  for (std::size_t i = 0; i < table.columns.size(); ++i)
-    list += (i > 0 ? ", " : "") + quotedExcerpt(table.columns[i]);
-  return list;
-}
-
 std::string column(std::size_t position) {
   return "column " + std::to_string(position + 1);
 }
@@ -89,6 +81,27 @@ QueryChecks::QueryChecks(TableCatalog& catalog, const QueryTree& tree, std::stri
       inputRows_(inputRows != nullptr ? *inputRows : catalog),
       inputTables_(catalog.tableCount()) {}
 
+class QueryChecks::CallUnderReview : public CallReview {
+ public:
+  CallUnderReview(QueryChecks& checks, const OperatorCall& call) : checks_(checks), call_(call) {}
+
+  const TableCatalog& catalog() const override { return checks_.catalog_; }
+  void warnAt(const std::string& message, std::size_t offset) override {
+    checks_.warnAbout(message, call_, offset);
+  }
+  void warnAtKeyword(const std::string& message) override {
+    checks_.warn(message, call_.keywordPosition);
+  }
+  void reviewCondition(const Table& source, const ConditionSyntax& condition,
+                       TextRange at) override {
+    checks_.checkCondition(call_, source, condition, at);
+  }
+
+ private:
+  QueryChecks& checks_;
+  const OperatorCall& call_;
+};
+
 std::string QueryChecks::describe(const Table& table) const {
   bool input = inputPlace(table) < inputTables_;
   return quotedExcerpt(header(table)) + (input ? " (an input table)" : " (made by a call)");
@@ -112,34 +125,23 @@ void QueryChecks::beforeCall(const OperatorCall& call) {
   for (TextRange source : call.reading.sources)
     currentSources_.emplace_back(source.in(call.arguments));
   if (!warnings_.enabled()) return;
-  switch (call.info.form) {
-    case ArgumentForm::kTableAndColumns:
-      checkProject(call);
-      break;
-    case ArgumentForm::kTwoTables:
-      checkPair(call);
-      break;
-    case ArgumentForm::kTableAndName:
-      checkRename(call);
-      break;
-    case ArgumentForm::kTableAndCondition:
-      checkSelect(call);
-      break;
-  }
+  CallUnderReview review(*this, call);
+  call.info.review(review, call.parsed);
 }
 
 void QueryChecks::afterCall(const OperatorCall& call, std::string_view result) {
   const ArgumentReading& reading = call.reading;
-  if (call.info.kind == OperatorKind::kRename && reading.newName) {
+  if (call.info.renamesSource && reading.newName) {
     TextRange source = reading.sources[0];
     std::string_view from = source.in(call.arguments);
     if (from != result) {
       std::string before(call.arguments.substr(0, source.offset));
       std::string after(call.arguments.substr(source.end()));
+      std::string keyword(call.keyword());
       renames_.push_back(
           {std::string(from), std::string(result), call.keywordPosition,
-           "rename(" + std::string(call.arguments) + ")",
-           "rename(" + before + "select(" + std::string(from) + ",true)" + after + ")"});
+           keyword + "(" + std::string(call.arguments) + ")",
+           keyword + "(" + before + "select(" + std::string(from) + ",true)" + after + ")"});
     }
   }
   // The calls that were no operator calls within this one were its arguments, and it ran. They
@@ -292,111 +294,17 @@ void QueryChecks::checkResult(std::string_view result) {
        Warnings::kNoPosition);
 }
 
-void QueryChecks::checkProject(const OperatorCall& call) {
-  const ArgumentReading& reading = call.reading;
-  if (reading.sources.empty()) return;
-  const Table* source = latest(catalog_, reading.sources[0].in(call.arguments));
-  if (source == nullptr) return;
-  std::vector<TextRange> unknown;
-  for (TextRange entry : reading.columns)
-    if (source->columnIndex(entry.in(call.arguments)) < 0) unknown.push_back(entry);
-  // With no entry that names a column, the project fails and says so itself.
-  if (unknown.size() == reading.columns.size()) return;
-  for (TextRange entry : unknown) {
-    std::string_view text = entry.in(call.arguments);
-    std::string near = didYouMean(text, source->columns);
-    warnAbout("project: " + quotedExcerpt(text) + " names no column of " +
-                  quotedExcerpt(source->name) + ", so it is left out" +
-                  (near.empty() ? "; " + columnList(*source) : near),
-              call, entry.offset);
-  }
-}
-
-void QueryChecks::checkPair(const OperatorCall& call) {
-  const OperatorInfo& info = call.info;
-  const ArgumentReading& reading = call.reading;
-  if (!reading.ignored.empty()) {
-    std::string ignored;
-    for (TextRange piece : reading.ignored)
-      ignored += (ignored.empty() ? "" : ",") + std::string(piece.in(call.arguments));
-    warnAbout(
-        std::string(info.keyword) + " takes two tables; " + quotedExcerpt(ignored) + " is ignored",
-        call, reading.ignored.front().offset);
-  }
-  if (reading.sources.size() < 2) return;
-  std::string_view firstName = reading.sources[0].in(call.arguments);
-  std::string_view secondName = reading.sources[1].in(call.arguments);
-  const Table* first = latest(catalog_, firstName);
-  const Table* second = latest(catalog_, secondName);
-  if (first == nullptr || second == nullptr) return;
-  if (info.kind == OperatorKind::kJoin) {
-    for (const std::string& column : second->columns)
-      if (first->columnIndex(column) >= 0) return;
-    warn("join of " + quotedExcerpt(firstName) + " and " + quotedExcerpt(secondName) +
-             ": no column name is shared, so every pair of rows is kept, as in product",
-         call.keywordPosition);
-    return;
-  }
-  if (!info.sameColumns || first->columns.size() == second->columns.size()) return;
-  std::string sizes = quotedExcerpt(firstName) + " (" + plural(first->columns.size(), "column") +
-                      ") and " + quotedExcerpt(secondName) + " (" +
-                      plural(second->columns.size(), "column") + ")";
-  if (info.kind == OperatorKind::kUnion)
-    warn("union of tables of different widths, " + sizes + ": rows of both shapes come out " +
-             "under the columns of " + quotedExcerpt(firstName),
-         call.keywordPosition);
-  else
-    warn(std::string(info.keyword) + " of tables of different widths, " + sizes +
-             ": rows are compared as whole texts, whatever the columns",
-         call.keywordPosition);
-}
-
-void QueryChecks::checkRename(const OperatorCall& call) {
-  const ArgumentReading& reading = call.reading;
-  if (!reading.newName) return;
-  std::string_view targetName = reading.sources[0].in(call.arguments);
-  std::string_view newName = reading.newName->in(call.arguments);
-  const Table* target = latest(catalog_, targetName);
-  const Table* existing = latest(catalog_, newName);
-  if (target == nullptr || existing == nullptr || existing == target) return;
-  // Lookups take the table made last under a name; a rename keeps the table's place.
-  bool targetIsNewer = false;
-  for (std::size_t i = 0; i < catalog_.tableCount(); ++i) {
-    if (&catalog_.tableAt(i) == target) targetIsNewer = true;
-    if (&catalog_.tableAt(i) == existing) targetIsNewer = false;
-  }
-  std::string message = "rename: a table named " + quotedExcerpt(newName) + " exists already; ";
-  if (targetIsNewer)
-    message +=
-        "from here on, calls read the renamed " + quotedExcerpt(targetName) + " under that name";
-  else
-    message += "it was made after " + quotedExcerpt(targetName) +
-               ", so later calls and standard output still read it, not the renamed table";
-  warnAbout(message, call, reading.newName->offset);
-}
-
-void QueryChecks::checkSelect(const OperatorCall& call) {
-  const ArgumentReading& reading = call.reading;
-  TextRange condition = *reading.condition;
-  // A text with no "," is read as both the table's name and the condition.
-  if (condition.offset == 0) {
-    warn("select has no condition: it takes select(T,condition), and the whole text " +
-             quotedExcerpt(call.arguments) +
-             " is also taken as its condition, which holds for no row",
-         call.keywordPosition);
-    return;
-  }
-  const Table* source = latest(catalog_, reading.sources[0].in(call.arguments));
-  if (source == nullptr) return;
-  ConditionReview review = reviewCondition(*source, condition.in(call.arguments));
+void QueryChecks::checkCondition(const OperatorCall& call, const Table& source,
+                                 const ConditionSyntax& syntax, TextRange condition) {
+  ConditionReview review = reviewCondition(source, syntax);
   for (const ConditionNote& note : review.notes) {
     // A note on an empty condition points at the "," before it.
     std::size_t offset = condition.offset + note.at;
     warnAbout("select: " + note.message, call,
               offset < call.arguments.size() ? offset : condition.offset - 1);
   }
-  if (!review.orderings.empty()) checkOrderings(*source, review.orderings, call, condition.offset);
-  if (!review.literals.empty()) checkLiterals(*source, review.literals, call, condition.offset);
+  if (!review.orderings.empty()) checkOrderings(source, review.orderings, call, condition.offset);
+  if (!review.literals.empty()) checkLiterals(source, review.literals, call, condition.offset);
   checkIndentedLines(call, condition);
 }
 

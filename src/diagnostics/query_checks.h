@@ -80,10 +80,14 @@ class QueryChecks {
   // A warning about a part of the current call's arguments, given once per call.
   void warnAbout(const std::string& message, const OperatorCall& call, std::size_t offset);
 
-  void checkProject(const OperatorCall& call);
-  void checkPair(const OperatorCall& call);
-  void checkRename(const OperatorCall& call);
-  void checkSelect(const OperatorCall& call);
+  // What an operator's checks (OperatorInfo::review) see of the current call.
+  class CallUnderReview;
+  friend class CallUnderReview;
+
+  // The checks of a select condition that the operator's own checks ask for: the condition
+  // review's notes, then orderings and literals tried on the rows, then indented query lines.
+  void checkCondition(const OperatorCall& call, const Table& source,
+                      const ConditionSyntax& condition, TextRange at);
   void checkOrderings(const Table& source, const std::vector<OrderingComparison>& orderings,
                       const OperatorCall& call, std::size_t conditionOffset);
   // Where `table` stands among the input tables, or inputTables_ for a table a call made.

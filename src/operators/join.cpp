@@ -200,7 +200,7 @@ bool startsWith(const RowEntry& entry, std::size_t length, std::string_view pref
 
 }  // namespace
 
-std::string join(CallContext& context, std::string arguments) {
+std::string join(CallContext& context, const CallArguments& arguments) {
   TableCatalog& catalog = context.catalog;
   TablePair sources = findTablePair(catalog, "join", arguments);
   std::string name = nextDerivedTableName(catalog);

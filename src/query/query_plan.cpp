@@ -39,8 +39,7 @@ QueryPlan::QueryPlan(TableCatalog& catalog, const QueryTree& tree) {
     const QueryCall& call = tree.calls[index];
     std::string text = textOf(call.arguments, resultByte);
     ArgumentReading reading = readArguments(call.info->form, text);
-    bool renames = call.info->form == ArgumentForm::kTableAndName;
-    std::size_t reader = renames ? kAfterEveryCall : index;
+    std::size_t reader = call.info->renamesSource ? kAfterEveryCall : index;
     for (TextRange source : reading.sources) markRange(call.arguments, text, source, reader);
     if (reading.newName) markRange(call.arguments, text, *reading.newName, reader);
   }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sql/stored_text.h"
+#include "sql_text/stored_text.h"
 
 namespace relalg {
 

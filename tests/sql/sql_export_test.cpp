@@ -8,7 +8,7 @@
 #include "sql/case_check.h"
 #include "sql/export_cases.h"
 #include "sql/program_run.h"
-#include "sql/sql_condition.h"
+#include "sql_text/sql_condition.h"
 #include "sql/sqlite_script.h"
 
 using namespace relalg;
