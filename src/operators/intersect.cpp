@@ -24,8 +24,7 @@ SqlStepText intersectSql(const SqlStepInput& input) {
   if (left.columns.size() == input.relations[1]->columns.size())
     return {setOperationSelect(input, " INTERSECT SELECT "), {}, true};
   // Rows of other widths never equal a row of the first table, so nothing is kept.
-  return {"SELECT " +
-              columnList(left, allColumns(left.columns.size()), input.output.columns, "") +
+  return {"SELECT " + columnList(left, allColumns(left.columns.size()), input.output.columns, "") +
               fromClause(left) + " WHERE FALSE",
           otherWidthNote(input) + ", so nothing is kept", true};
 }

@@ -105,7 +105,8 @@ SqlStepText productSql(const SqlStepInput& input) {
               columnList(right, allColumns(right.columns.size()), rightNames, "\"t2\"") +
               fromClause(left) + " AS \"t1\" CROSS JOIN " + quoteIdentifier(right.identifier) +
               " AS \"t2\"",
-          {}, true};
+          {},
+          true};
 }
 
 }  // namespace relalg

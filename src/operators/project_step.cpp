@@ -47,10 +47,10 @@ SqlStepText projectSql(const SqlStepInput& input) {
   for (std::size_t column = 0; column < table.columns.size(); ++column)
     for (TextRange entry : input.arguments.reading().columns)
       if (table.columns[column] == input.arguments.in(entry)) picks.push_back(column);
-  return {"SELECT DISTINCT " + columnList(source, picks, input.output.columns, "") +
-              fromClause(source),
-          {},
-          true};
+  return {
+      "SELECT DISTINCT " + columnList(source, picks, input.output.columns, "") + fromClause(source),
+      {},
+      true};
 }
 
 }  // namespace relalg

@@ -63,10 +63,11 @@ void reviewSelect(CallReview& review, const CallArguments& arguments) {
   TextRange condition = *arguments.reading().condition;
   // A text with no "," is read as both the table's name and the condition.
   if (condition.offset == 0) {
-    review.warnAtKeyword("select has no condition: it takes select(T,condition), and the whole "
-                         "text " +
-                         quotedExcerpt(arguments.text()) +
-                         " is also taken as its condition, which holds for no row");
+    review.warnAtKeyword(
+        "select has no condition: it takes select(T,condition), and the whole "
+        "text " +
+        quotedExcerpt(arguments.text()) +
+        " is also taken as its condition, which holds for no row");
     return;
   }
   const Table* source = review.table(arguments.source(0));
@@ -79,8 +80,8 @@ SqlStepText selectSql(const SqlStepInput& input) {
   const SqlRelation& source = *input.relations[0];
   std::vector<std::string> references;
   for (const std::string& column : source.columns) references.push_back(quoteIdentifier(column));
-  SqlCondition where = conditionToSql(table, *input.arguments.condition(), references,
-                                      input.dialect);
+  SqlCondition where =
+      conditionToSql(table, *input.arguments.condition(), references, input.dialect);
   std::string select =
       selectHead(source.distinct) +
       columnList(source, allColumns(source.columns.size()), input.output.columns, "") +

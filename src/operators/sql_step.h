@@ -31,8 +31,8 @@ struct SqlStepInput {
 };
 
 struct SqlStepText {
-  std::string select;  // the SELECT that computes the step
-  std::string note;    // why it reads as it does, where that is not plain; may be empty
+  std::string select;    // the SELECT that computes the step
+  std::string note;      // why it reads as it does, where that is not plain; may be empty
   bool distinct = true;  // the step holds no row twice
 };
 

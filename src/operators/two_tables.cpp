@@ -52,8 +52,7 @@ std::string setOperationSelect(const SqlStepInput& input, std::string_view opera
   const SqlRelation& right = *input.relations[1];
   return "SELECT " + columnList(left, allColumns(left.columns.size()), input.output.columns, "") +
          fromClause(left) + std::string(operation) +
-         columnList(right, allColumns(right.columns.size()), right.columns, "") +
-         fromClause(right);
+         columnList(right, allColumns(right.columns.size()), right.columns, "") + fromClause(right);
 }
 
 std::string otherWidthNote(const SqlStepInput& input) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "catalog/table_catalog.h"
-#include "sql_text/dialect.h"
 #include "sql/query_translation.h"
+#include "sql_text/dialect.h"
 #include "sql_text/sql_names.h"
 
 namespace relalg {

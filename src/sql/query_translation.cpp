@@ -69,8 +69,7 @@ std::string QueryTranslator::runCall(const OperatorCall& call) {
   if (result == nullptr) refuse(text, "it made no table");
 
   SqlRelation relation{names_.take(result->name), columnIdentifiers(result->columns), true};
-  SqlStepText step =
-      info.sql({arguments, sources, relations, *result, relation, dialect_});
+  SqlStepText step = info.sql({arguments, sources, relations, *result, relation, dialect_});
   relation.distinct = step.distinct;
   relations_[result] = relation;
   steps_.push_back(

@@ -5,9 +5,10 @@
 // looked up, derived tables numbered, columns matched and renamed, and errors reported exactly
 // as relalg does; the call then becomes one step, `name AS (SELECT ...)`, named as relalg names
 // its result, whose SELECT the operator's own SQL step writes (operators/sql_step.h). Nothing
-// here knows one operator from another; a call whose tables the step cannot be given is refused. A step reads the relations (input tables or earlier steps) that the call's
-// tables stand for at that point of the query, so a table renamed in place, a derived name that
-// repeats an input table's and two tables of one name all read as in relalg.
+// here knows one operator from another; a call whose tables the step cannot be given is refused. A
+// step reads the relations (input tables or earlier steps) that the call's tables stand for at that
+// point of the query, so a table renamed in place, a derived name that repeats an input table's and
+// two tables of one name all read as in relalg.
 #pragma once
 
 #include <cstddef>

@@ -421,9 +421,9 @@ struct ModelOperator {
   std::string (*call)(Catalog& catalog, const std::string& arguments);
 };
 const ModelOperator kOperators[] = {
-    {"union", unionOf},     {"minus", minusOf},     {"intersect", intersectOf},
-    {"join", joinOf},       {"product", productOf}, {"project", projectOf},
-    {"rename", renameOf},   {"select", selectOf},
+    {"union", unionOf},   {"minus", minusOf},     {"intersect", intersectOf},
+    {"join", joinOf},     {"product", productOf}, {"project", projectOf},
+    {"rename", renameOf}, {"select", selectOf},
 };
 
 const ModelOperator* findOperator(const std::string& text) {

@@ -182,9 +182,7 @@ TEST(OperatorErrorTest, IsPlacedAtTheKeywordOfTheFailingCall) {
 }
 
 TEST(OperatorErrorTest, KeepsAPositionTheOperatorGave) {
-  auto failing = [](const OperatorCall&) -> std::string {
-    throw EvaluationError("placed", 7);
-  };
+  auto failing = [](const OperatorCall&) -> std::string { throw EvaluationError("placed", 7); };
   try {
     evaluateQuery("select(R,EQ(a,b))", failing);
     ADD_FAILURE() << "no error";
