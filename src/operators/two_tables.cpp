@@ -18,8 +18,10 @@ std::optional<ReviewedPair> reviewTwoTables(CallReview& review, const CallArgume
   const ArgumentReading& reading = arguments.reading();
   if (!reading.ignored.empty()) {
     std::string ignored;
-    for (TextRange piece : reading.ignored)
-      ignored += (ignored.empty() ? "" : ",") + std::string(arguments.in(piece));
+    for (TextRange piece : reading.ignored) {
+      if (!ignored.empty()) ignored += ',';
+      ignored += arguments.in(piece);
+    }
     review.warnAt(
         std::string(keyword) + " takes two tables; " + quotedExcerpt(ignored) + " is ignored",
         reading.ignored.front().offset);
