@@ -1,17 +1,12 @@
 #include "diagnostics/query_checks.h"
 
 #include <algorithm>
-#include <cstring>
-#include <map>
 #include <optional>
 
 #include "base/near_names.h"
 #include "base/quoted_excerpt.h"
 #include "base/split_fields.h"
-#include "condition/condition_primitives.h"
-#include "condition/literal_mismatch.h"
 #include "diagnostics/layout_checks.h"
-#include "row/row_values.h"
 
 namespace relalg {
 
