@@ -420,11 +420,18 @@ struct ModelOperator {
   const char* keyword;
   std::string (*call)(Catalog& catalog, const std::string& arguments);
 };
+// clang-format off
 const ModelOperator kOperators[] = {
-    {"union", unionOf},   {"minus", minusOf},     {"intersect", intersectOf},
-    {"join", joinOf},     {"product", productOf}, {"project", projectOf},
-    {"rename", renameOf}, {"select", selectOf},
+    {"union", unionOf},
+    {"minus", minusOf},
+    {"intersect", intersectOf},
+    {"join", joinOf},
+    {"product", productOf},
+    {"project", projectOf},
+    {"rename", renameOf},
+    {"select", selectOf},
 };
+// clang-format on
 
 const ModelOperator* findOperator(const std::string& text) {
   for (const ModelOperator& entry : kOperators) {
