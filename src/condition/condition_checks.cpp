@@ -47,8 +47,8 @@ std::string_view trimmedSpaces(std::string_view text) {
 // its "(" is read, a keyword call where its ")" is, and what is left at the end last.
 class ConditionReviewer {
  public:
-  ConditionReviewer(const Table& table, std::string_view condition)
-      : table_(table), syntax_(condition) {}
+  ConditionReviewer(const Table& table, const ConditionSyntax& syntax)
+      : table_(table), syntax_(syntax) {}
 
   ConditionReview run() {
     syntax_.walk([&](std::size_t index) { enter(index); },
@@ -269,7 +269,7 @@ class ConditionReviewer {
   }
 
   const Table& table_;
-  ConditionSyntax syntax_;
+  const ConditionSyntax& syntax_;
   ConditionReview review_;
   // The calls a note was given about, in text order, that the text left so far still holds.
   std::vector<std::size_t> notedCalls_;
@@ -278,8 +278,12 @@ class ConditionReviewer {
 
 }  // namespace
 
-ConditionReview reviewCondition(const Table& table, std::string_view condition) {
+ConditionReview reviewCondition(const Table& table, const ConditionSyntax& condition) {
   return ConditionReviewer(table, condition).run();
+}
+
+ConditionReview reviewCondition(const Table& table, std::string_view condition) {
+  return reviewCondition(table, ConditionSyntax(condition));
 }
 
 bool isNumericTypeWord(std::string_view type) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalog/table.h"
+#include "condition/condition_syntax.h"
 
 namespace relalg {
 
@@ -50,6 +51,9 @@ struct ConditionReview {
   std::vector<LiteralComparison> literals;
 };
 
+// `condition` is the tree of the condition's text, read once for the call (condition_syntax.h).
+ConditionReview reviewCondition(const Table& table, const ConditionSyntax& condition);
+// The same for a text alone, read here.
 ConditionReview reviewCondition(const Table& table, std::string_view condition);
 
 // True for a type word that declares numbers, such as "int", "INTEGER" or "decimal".

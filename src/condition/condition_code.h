@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "catalog/table.h"
+#include "condition/condition_syntax.h"
 
 namespace relalg {
 
@@ -79,7 +80,8 @@ struct ConditionCode {
 };
 
 // Never throws for a malformed condition: faults become kFail steps.
-ConditionCode compileCondition(const Table& table, std::string_view condition);
+// `condition` is the tree of the condition's text; the code may view that text, never the tree.
+ConditionCode compileCondition(const Table& table, const ConditionSyntax& condition);
 
 // Position of the first column named exactly `name`, or -1.
 int findColumn(const std::vector<std::string>& columns, std::string_view name);

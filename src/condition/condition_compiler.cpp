@@ -32,8 +32,8 @@ struct TextPart {
 // its slot stands in them.
 class ConditionCompiler {
  public:
-  ConditionCompiler(const Table& table, std::string_view condition)
-      : table_(table), syntax_(condition), slots_(syntax_.nodes().size(), kFalseSlot) {
+  ConditionCompiler(const Table& table, const ConditionSyntax& syntax)
+      : table_(table), syntax_(syntax), slots_(syntax_.nodes().size(), kFalseSlot) {
     code_.tableName = table.name;
     code_.columns = table.columns;
   }
@@ -267,7 +267,7 @@ class ConditionCompiler {
   }
 
   const Table& table_;
-  ConditionSyntax syntax_;
+  const ConditionSyntax& syntax_;
   std::vector<std::uint32_t> slots_;  // the slot of each keyword call settled so far
   ConditionCode code_;
   bool failed_ = false;
@@ -275,7 +275,7 @@ class ConditionCompiler {
 
 }  // namespace
 
-ConditionCode compileCondition(const Table& table, std::string_view condition) {
+ConditionCode compileCondition(const Table& table, const ConditionSyntax& condition) {
   return ConditionCompiler(table, condition).run();
 }
 

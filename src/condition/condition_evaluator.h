@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "catalog/table.h"
+#include "condition/condition_syntax.h"
 
 namespace relalg {
 
@@ -29,6 +30,10 @@ class ConditionProgram {
  public:
   // Never throws for a malformed condition: its errors are reported by the rows it is
   // evaluated on, so a table without rows gives no error.
+  // `condition` is the tree of the condition's text (condition_syntax.h), read once for the call;
+  // the program may view the text, which must outlive it, but not the tree.
+  ConditionProgram(const Table& table, const ConditionSyntax& condition);
+  // The same for a text alone, read here.
   ConditionProgram(const Table& table, std::string_view condition);
   ~ConditionProgram();
   ConditionProgram(ConditionProgram&&) noexcept;

@@ -13,11 +13,13 @@
 
 namespace relalg {
 
-ConditionProgram::ConditionProgram(const Table& table, std::string_view condition)
+ConditionProgram::ConditionProgram(const Table& table, const ConditionSyntax& condition)
     : code_(std::make_unique<const ConditionCode>(compileCondition(table, condition))) {
   if (std::optional<ConditionTree> tree = ConditionTree::build(*code_))
     tree_ = std::make_unique<const ConditionTree>(std::move(*tree));
 }
+ConditionProgram::ConditionProgram(const Table& table, std::string_view condition)
+    : ConditionProgram(table, ConditionSyntax(condition)) {}
 ConditionProgram::~ConditionProgram() = default;
 ConditionProgram::ConditionProgram(ConditionProgram&&) noexcept = default;
 ConditionProgram& ConditionProgram::operator=(ConditionProgram&&) noexcept = default;

@@ -1,18 +1,12 @@
 #include "diagnostics/query_checks.h"
 
 #include <algorithm>
-#include <cstring>
-#include <map>
 #include <optional>
 
 #include "base/near_names.h"
 #include "base/quoted_excerpt.h"
 #include "base/split_fields.h"
-#include "catalog/derived_name.h"
-#include "condition/condition_primitives.h"
-#include "condition/literal_mismatch.h"
 #include "diagnostics/layout_checks.h"
-#include "row/row_values.h"
 
 namespace relalg {
 
@@ -32,18 +26,6 @@ std::string operatorList() {
   return list;
 }
 
-std::string header(const Table& table) {
-  return headerLine(table);
-}
-
-std::string columnList(const Table& table) {
-  if (table.columns.empty()) return "it has no columns";
-  std::string list = "its columns are ";
-  for (std::size_t i = 0; i < table.columns.size(); ++i)
-    list += (i > 0 ? ", " : "") + quotedExcerpt(table.columns[i]);
-  return list;
-}
-
 std::string column(std::size_t position) {
   return "column " + std::to_string(position + 1);
 }
@@ -57,22 +39,6 @@ const Table* latest(const TableCatalog& catalog, std::string_view name) {
   return catalog.findLatestTable(name);
 }
 
-// Calls visit(row) for the lines of `text`, each ending in "\n", until it returns true or
-// `limit` lines were visited.
-template <typename Visit>
-void visitLines(const char* begin, const char* end, std::size_t& limit, Visit&& visit) {
-  while (begin < end && limit > 0) {
-    const char* feed = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
-    if (feed == nullptr) return;
-    --limit;
-    if (visit(std::string_view(begin, feed - begin))) {
-      limit = 0;
-      return;
-    }
-    begin = feed + 1;
-  }
-}
-
 }  // namespace
 
 QueryChecks::QueryChecks(TableCatalog& catalog, const QueryTree& tree, std::string_view query,
@@ -82,14 +48,34 @@ QueryChecks::QueryChecks(TableCatalog& catalog, const QueryTree& tree, std::stri
       tree_(tree),
       query_(query),
       warnings_(warnings),
-      notes_(notes),
       layout_(layout),
-      inputRows_(inputRows != nullptr ? *inputRows : catalog),
-      inputTables_(catalog.tableCount()) {}
+      inputTables_(catalog.tableCount()),
+      samples_(catalog, inputTables_, notes, inputRows != nullptr ? *inputRows : catalog) {}
+
+class QueryChecks::CallUnderReview : public CallReview {
+ public:
+  CallUnderReview(QueryChecks& checks, const OperatorCall& call) : checks_(checks), call_(call) {}
+
+  const TableCatalog& catalog() const override { return checks_.catalog_; }
+  void warnAt(const std::string& message, std::size_t offset) override {
+    checks_.warnAbout(message, call_, offset);
+  }
+  void warnAtKeyword(const std::string& message) override {
+    checks_.warn(message, call_.keywordPosition);
+  }
+  void reviewCondition(const Table& source, const ConditionSyntax& condition,
+                       TextRange at) override {
+    checks_.checkCondition(call_, source, condition, at);
+  }
+
+ private:
+  QueryChecks& checks_;
+  const OperatorCall& call_;
+};
 
 std::string QueryChecks::describe(const Table& table) const {
-  bool input = inputPlace(table) < inputTables_;
-  return quotedExcerpt(header(table)) + (input ? " (an input table)" : " (made by a call)");
+  bool input = samples_.inputPlace(table) < inputTables_;
+  return quotedExcerpt(headerLine(table)) + (input ? " (an input table)" : " (made by a call)");
 }
 
 void QueryChecks::warn(const std::string& message, std::size_t position) {
@@ -110,34 +96,23 @@ void QueryChecks::beforeCall(const OperatorCall& call) {
   for (TextRange source : call.reading.sources)
     currentSources_.emplace_back(source.in(call.arguments));
   if (!warnings_.enabled()) return;
-  switch (call.info.form) {
-    case ArgumentForm::kTableAndColumns:
-      checkProject(call);
-      break;
-    case ArgumentForm::kTwoTables:
-      checkPair(call);
-      break;
-    case ArgumentForm::kTableAndName:
-      checkRename(call);
-      break;
-    case ArgumentForm::kTableAndCondition:
-      checkSelect(call);
-      break;
-  }
+  CallUnderReview review(*this, call);
+  call.info.review(review, call.parsed);
 }
 
 void QueryChecks::afterCall(const OperatorCall& call, std::string_view result) {
   const ArgumentReading& reading = call.reading;
-  if (call.info.kind == OperatorKind::kRename && reading.newName) {
+  if (call.info.renamesSource && reading.newName) {
     TextRange source = reading.sources[0];
     std::string_view from = source.in(call.arguments);
     if (from != result) {
       std::string before(call.arguments.substr(0, source.offset));
       std::string after(call.arguments.substr(source.end()));
+      std::string keyword(call.keyword());
       renames_.push_back(
           {std::string(from), std::string(result), call.keywordPosition,
-           "rename(" + std::string(call.arguments) + ")",
-           "rename(" + before + "select(" + std::string(from) + ",true)" + after + ")"});
+           keyword + "(" + std::string(call.arguments) + ")",
+           keyword + "(" + before + "select(" + std::string(from) + ",true)" + after + ")"});
     }
   }
   // The calls that were no operator calls within this one were its arguments, and it ran. They
@@ -290,175 +265,22 @@ void QueryChecks::checkResult(std::string_view result) {
        Warnings::kNoPosition);
 }
 
-void QueryChecks::checkProject(const OperatorCall& call) {
-  const ArgumentReading& reading = call.reading;
-  if (reading.sources.empty()) return;
-  const Table* source = latest(catalog_, reading.sources[0].in(call.arguments));
-  if (source == nullptr) return;
-  std::vector<TextRange> unknown;
-  for (TextRange entry : reading.columns)
-    if (source->columnIndex(entry.in(call.arguments)) < 0) unknown.push_back(entry);
-  // With no entry that names a column, the project fails and says so itself.
-  if (unknown.size() == reading.columns.size()) return;
-  for (TextRange entry : unknown) {
-    std::string_view text = entry.in(call.arguments);
-    std::string near = didYouMean(text, source->columns);
-    warnAbout("project: " + quotedExcerpt(text) + " names no column of " +
-                  quotedExcerpt(source->name) + ", so it is left out" +
-                  (near.empty() ? "; " + columnList(*source) : near),
-              call, entry.offset);
-  }
-}
-
-void QueryChecks::checkPair(const OperatorCall& call) {
-  const OperatorInfo& info = call.info;
-  const ArgumentReading& reading = call.reading;
-  if (!reading.ignored.empty()) {
-    std::string ignored;
-    for (TextRange piece : reading.ignored)
-      ignored += (ignored.empty() ? "" : ",") + std::string(piece.in(call.arguments));
-    warnAbout(
-        std::string(info.keyword) + " takes two tables; " + quotedExcerpt(ignored) + " is ignored",
-        call, reading.ignored.front().offset);
-  }
-  if (reading.sources.size() < 2) return;
-  std::string_view firstName = reading.sources[0].in(call.arguments);
-  std::string_view secondName = reading.sources[1].in(call.arguments);
-  const Table* first = latest(catalog_, firstName);
-  const Table* second = latest(catalog_, secondName);
-  if (first == nullptr || second == nullptr) return;
-  if (info.kind == OperatorKind::kJoin) {
-    for (const std::string& column : second->columns)
-      if (first->columnIndex(column) >= 0) return;
-    warn("join of " + quotedExcerpt(firstName) + " and " + quotedExcerpt(secondName) +
-             ": no column name is shared, so every pair of rows is kept, as in product",
-         call.keywordPosition);
-    return;
-  }
-  if (!info.sameColumns || first->columns.size() == second->columns.size()) return;
-  std::string sizes = quotedExcerpt(firstName) + " (" + plural(first->columns.size(), "column") +
-                      ") and " + quotedExcerpt(secondName) + " (" +
-                      plural(second->columns.size(), "column") + ")";
-  if (info.kind == OperatorKind::kUnion)
-    warn("union of tables of different widths, " + sizes + ": rows of both shapes come out " +
-             "under the columns of " + quotedExcerpt(firstName),
-         call.keywordPosition);
-  else
-    warn(std::string(info.keyword) + " of tables of different widths, " + sizes +
-             ": rows are compared as whole texts, whatever the columns",
-         call.keywordPosition);
-}
-
-void QueryChecks::checkRename(const OperatorCall& call) {
-  const ArgumentReading& reading = call.reading;
-  if (!reading.newName) return;
-  std::string_view targetName = reading.sources[0].in(call.arguments);
-  std::string_view newName = reading.newName->in(call.arguments);
-  const Table* target = latest(catalog_, targetName);
-  const Table* existing = latest(catalog_, newName);
-  if (target == nullptr || existing == nullptr || existing == target) return;
-  // Lookups take the table made last under a name; a rename keeps the table's place.
-  bool targetIsNewer = false;
-  for (std::size_t i = 0; i < catalog_.tableCount(); ++i) {
-    if (&catalog_.tableAt(i) == target) targetIsNewer = true;
-    if (&catalog_.tableAt(i) == existing) targetIsNewer = false;
-  }
-  std::string message = "rename: a table named " + quotedExcerpt(newName) + " exists already; ";
-  if (targetIsNewer)
-    message +=
-        "from here on, calls read the renamed " + quotedExcerpt(targetName) + " under that name";
-  else
-    message += "it was made after " + quotedExcerpt(targetName) +
-               ", so later calls and standard output still read it, not the renamed table";
-  warnAbout(message, call, reading.newName->offset);
-}
-
-void QueryChecks::checkSelect(const OperatorCall& call) {
-  const ArgumentReading& reading = call.reading;
-  TextRange condition = *reading.condition;
-  // A text with no "," is read as both the table's name and the condition.
-  if (condition.offset == 0) {
-    warn("select has no condition: it takes select(T,condition), and the whole text " +
-             quotedExcerpt(call.arguments) +
-             " is also taken as its condition, which holds for no row",
-         call.keywordPosition);
-    return;
-  }
-  const Table* source = latest(catalog_, reading.sources[0].in(call.arguments));
-  if (source == nullptr) return;
-  ConditionReview review = reviewCondition(*source, condition.in(call.arguments));
+void QueryChecks::checkCondition(const OperatorCall& call, const Table& source,
+                                 const ConditionSyntax& syntax, TextRange condition) {
+  ConditionReview review = reviewCondition(source, syntax);
   for (const ConditionNote& note : review.notes) {
     // A note on an empty condition points at the "," before it.
     std::size_t offset = condition.offset + note.at;
     warnAbout("select: " + note.message, call,
               offset < call.arguments.size() ? offset : condition.offset - 1);
   }
-  if (!review.orderings.empty()) checkOrderings(*source, review.orderings, call, condition.offset);
-  if (!review.literals.empty()) checkLiterals(*source, review.literals, call, condition.offset);
+  if (!review.orderings.empty())
+    if (std::optional<SampledWarning> ordering = samples_.checkOrderings(source, review.orderings))
+      warnAbout(ordering->message, call, condition.offset + ordering->at);
+  if (!review.literals.empty())
+    for (const SampledWarning& literal : samples_.checkLiterals(source, review.literals))
+      warnAbout(literal.message, call, condition.offset + literal.at);
   checkIndentedLines(call, condition);
-}
-
-void QueryChecks::checkLiterals(const Table& source,
-                                const std::vector<LiteralComparison>& comparisons,
-                                const OperatorCall& call, std::size_t conditionOffset) {
-  // The first comparisons of a condition: a condition of many would cost a look at the sample
-  // for each.
-  std::size_t count = std::min(comparisons.size(), kLiteralComparisons);
-  std::size_t needed = 0;
-  std::vector<LiteralMatcher> matchers;
-  for (std::size_t i = 0; i < count; ++i) {
-    needed = std::max(needed, static_cast<std::size_t>(comparisons[i].column) + 1);
-    matchers.emplace_back(comparisons[i].literal);
-  }
-  struct Look {
-    bool matched = false;
-    std::string value;  // a value the literal meant, the first one found
-    std::string meaning;
-  };
-  std::vector<Look> looks(count);
-  std::vector<std::string_view> values(needed);
-  // The sample first; only what it suggests is made sure of over every row.
-  visitSample(source, [&](std::string_view text) {
-    std::size_t found = cutRowValues(text, needed, values.data());
-    bool open = false;
-    for (std::size_t i = 0; i < count; ++i) {
-      Look& look = looks[i];
-      std::size_t column = static_cast<std::size_t>(comparisons[i].column);
-      if (look.matched || column >= found) continue;
-      if (values[column] == comparisons[i].literal) {
-        look.matched = true;
-        continue;
-      }
-      open = true;
-      if (!look.meaning.empty()) continue;
-      if (std::optional<std::string> why = matchers[i].meant(values[column])) {
-        look.value = values[column];
-        look.meaning = *why;
-      }
-    }
-    return !open;
-  });
-  auto suspect = [](const Look& look) { return !look.matched && !look.meaning.empty(); };
-  if (std::none_of(looks.begin(), looks.end(), suspect)) return;
-  std::size_t place = inputPlace(source);
-  const Table& rows = place < inputTables_ ? inputRows_.tableAt(place) : source;
-  rows.rows.forEachRowWithValues(
-      needed, [&](std::string_view, const std::string_view* rowValues, std::size_t found) {
-        for (std::size_t i = 0; i < count; ++i) {
-          std::size_t column = static_cast<std::size_t>(comparisons[i].column);
-          if (suspect(looks[i]) && column < found && rowValues[column] == comparisons[i].literal)
-            looks[i].matched = true;
-        }
-      });
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!suspect(looks[i])) continue;
-    const LiteralComparison& comparison = comparisons[i];
-    warnAbout("select: " + comparison.call + " holds for no row of " + quotedExcerpt(source.name) +
-                  ", but " +
-                  quotedExcerpt(source.columns[static_cast<std::size_t>(comparison.column)]) +
-                  " holds " + quotedExcerpt(looks[i].value) + ", " + looks[i].meaning,
-              call, conditionOffset + comparison.at);
-  }
 }
 
 void QueryChecks::checkIndentedLines(const OperatorCall& call, TextRange condition) {
@@ -481,102 +303,6 @@ void QueryChecks::checkIndentedLines(const OperatorCall& call, TextRange conditi
              " of the input starts with spaces or tabs, and they are part of the condition, as "
              "the query's lines are joined as they are; remove them",
          *line);
-  }
-}
-
-// Input tables come first in the catalog, in input order.
-std::size_t QueryChecks::inputPlace(const Table& table) const {
-  std::size_t place = 0;
-  while (place < inputTables_ && &catalog_.tableAt(place) != &table) ++place;
-  return place;
-}
-
-void QueryChecks::visitSample(const Table& table,
-                              const std::function<bool(std::string_view)>& visit) const {
-  std::size_t limit = kOrderingSampleRows;
-  // An input table: the copy of its first lines.
-  std::size_t place = inputPlace(table);
-  if (notes_ != nullptr && place < inputTables_) {
-    for (const InputNotes::RowSample& sample : notes_->samples) {
-      if (sample.table != place) continue;
-      visitLines(sample.lines.data(), sample.lines.data() + sample.lines.size(), limit, visit);
-      return;
-    }
-  }
-  // A table in row order: the first rows of its list or of its lines, read in place (the call
-  // about to run reads them too). Rows kept by bits or merged are not tried.
-  if (!table.rows.isOrdered()) return;
-  SetCursor row = table.rows.cursor();
-  if (row.keepsByBits()) return;
-  for (; row.more() && limit > 0; row.next(), --limit)
-    if (visit(rowText(row.entry().row))) return;
-}
-
-void QueryChecks::checkOrderings(const Table& source,
-                                 const std::vector<OrderingComparison>& orderings,
-                                 const OperatorCall& call, std::size_t conditionOffset) {
-  // Values a comparison reads: the row's value of a column, or the literal.
-  std::size_t needed = 0;
-  for (const OrderingComparison& ordering : orderings)
-    needed = std::max<std::size_t>(
-        needed, static_cast<std::size_t>(std::max(ordering.leftColumn, ordering.rightColumn) + 1));
-  std::vector<std::string_view> values(needed);
-  const OrderingComparison* found = nullptr;
-  std::string row, leftValue, rightValue;
-  visitSample(source, [&](std::string_view text) {
-    std::size_t count = cutRowValues(text, needed, values.data());
-    for (const OrderingComparison& ordering : orderings) {
-      auto value = [&](int column, const std::string& literal) -> std::optional<std::string_view> {
-        if (column < 0) return std::string_view(literal);
-        if (static_cast<std::size_t>(column) >= count) return std::nullopt;
-        return values[column];
-      };
-      std::optional<std::string_view> left = value(ordering.leftColumn, ordering.leftText);
-      std::optional<std::string_view> right = value(ordering.rightColumn, ordering.rightText);
-      if (!left || !right || !isDigitString(*left) || !isDigitString(*right) ||
-          left->size() == right->size())
-        continue;
-      found = &ordering;
-      row = text;
-      leftValue = *left;
-      rightValue = *right;
-      return true;
-    }
-    return false;
-  });
-  if (found == nullptr) return;
-  bool leftFirst = leftValue.size() > rightValue.size();
-  const std::string& longer = leftFirst ? leftValue : rightValue;
-  const std::string& shorter = leftFirst ? rightValue : leftValue;
-  warnAbout("select: " + found->call +
-                " compares numbers as texts, and texts compare byte by byte, " +
-                "so \"10\" < \"9\": in the row " + quotedExcerpt(row) + " it compares " +
-                quotedExcerpt(leftValue) + " with " + quotedExcerpt(rightValue) + ", and " +
-                quotedExcerpt(longer) + (compareText(longer, shorter) < 0 ? " < " : " > ") +
-                quotedExcerpt(shorter) +
-                "; give numbers the same number of digits to compare them as numbers",
-            call, conditionOffset + found->at);
-}
-
-void checkInputTables(const TableCatalog& catalog, Warnings& warnings) {
-  if (!warnings.enabled()) return;
-  // Names in the order of their first table.
-  std::vector<std::string> names;
-  std::map<std::string, std::size_t> counts;
-  for (std::size_t i = 0; i < catalog.tableCount(); ++i) {
-    const std::string& name = catalog.tableAt(i).name;
-    if (counts[name]++ == 0) names.push_back(name);
-  }
-  for (const std::string& name : names) {
-    if (counts[name] > 1)
-      warnings.add("table " + quotedExcerpt(name) + " is defined " + std::to_string(counts[name]) +
-                   " times: calls and standard output read the last one, the output file shows "
-                   "the first");
-    if (isDerivedTableName(name))
-      warnings.add("input table " + quotedExcerpt(name) +
-                   " is named like the tables calls make (\"tabl_1\", \"tabl_2\", ...): once a "
-                   "call makes " +
-                   quotedExcerpt(name) + ", later calls read that one instead");
   }
 }
 

@@ -3,17 +3,13 @@
 // that is not an operator, a call never closed, text after the query's last ")").
 //
 // Its hooks go into the query scan's QueryWatch (query_watch.h); they read the catalog as the
-// operators see it and never change a table. A select condition that orders numbers as texts is
-// tried on up to kOrderingSampleRows of its source's rows before the select runs: the first
-// lines of an input table as the reader copied them (InputNotes::samples), the first rows of a
-// table in row order. An equality of a column and a literal is tried on the same rows, and only
-// when one of them is what the literal meant (literal_mismatch.h) on every row, to make sure that
-// it holds for none. The errors are explained whether or not warnings are enabled; with
-// warnings off nothing else is done.
+// operators see it and never change a table. Before a call runs, its operator's own checks
+// (OperatorInfo::review) look at it through a CallReview that this class gives them; a select
+// condition's review is followed by the checks that read rows (row_sample_checks.h). The errors
+// are explained whether or not warnings are enabled; with warnings off nothing else is done.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -21,6 +17,8 @@
 
 #include "catalog/table_catalog.h"
 #include "condition/condition_checks.h"
+#include "diagnostics/input_checks.h"
+#include "diagnostics/row_sample_checks.h"
 #include "diagnostics/warnings.h"
 #include "input/input_layout.h"
 #include "input/input_reader.h"
@@ -32,10 +30,6 @@ namespace relalg {
 
 class QueryChecks {
  public:
-  static constexpr std::size_t kOrderingSampleRows = 16384;
-  // The equalities of a column and a literal tried in one condition, the first ones.
-  static constexpr std::size_t kLiteralComparisons = 32;
-
   // `tree` is `query` parsed, the tree the evaluation runs. `notes` (may be null) gives the
   // copied first lines of input tables, `layout` (may be null) where the input's lines went.
   // `inputRows` (null: `catalog`) holds the input tables with their rows, first and in input
@@ -80,25 +74,19 @@ class QueryChecks {
   // A warning about a part of the current call's arguments, given once per call.
   void warnAbout(const std::string& message, const OperatorCall& call, std::size_t offset);
 
-  void checkProject(const OperatorCall& call);
-  void checkPair(const OperatorCall& call);
-  void checkRename(const OperatorCall& call);
-  void checkSelect(const OperatorCall& call);
-  void checkOrderings(const Table& source, const std::vector<OrderingComparison>& orderings,
-                      const OperatorCall& call, std::size_t conditionOffset);
-  // Where `table` stands among the input tables, or inputTables_ for a table a call made.
-  std::size_t inputPlace(const Table& table) const;
-  // Calls visit(row text) for a sample of the table's rows until it returns true.
-  void visitSample(const Table& table, const std::function<bool(std::string_view)>& visit) const;
+  // What an operator's checks (OperatorInfo::review) see of the current call.
+  class CallUnderReview;
+  friend class CallUnderReview;
+
+  // The checks of a select condition that the operator's own checks ask for: the condition
+  // review's notes, then orderings and literals tried on the rows, then indented query lines.
+  void checkCondition(const OperatorCall& call, const Table& source,
+                      const ConditionSyntax& condition, TextRange at);
   std::string notOperatorMessage(const OtherCall& call) const;
   // What may explain that no table is named `name`, to follow an error about it ("" for nothing):
   // a rename that ran before, a line of the input that starts with the name, a near name.
   std::string whyMissing(std::string_view name) const;
   std::string nearTableName(std::string_view name) const;
-  // Equalities of a column and a literal that hold for no row, where a value is what the
-  // literal meant.
-  void checkLiterals(const Table& source, const std::vector<LiteralComparison>& comparisons,
-                     const OperatorCall& call, std::size_t conditionOffset);
   // Condition bytes that the indentation of a query line put there.
   void checkIndentedLines(const OperatorCall& call, TextRange condition);
   // The table's header line, and whether it is an input table or one a call made.
@@ -108,10 +96,9 @@ class QueryChecks {
   const QueryTree& tree_;
   std::string_view query_;
   Warnings& warnings_;
-  const InputNotes* notes_;
   const InputLayout* layout_;
-  const TableCatalog& inputRows_;
   std::size_t inputTables_;  // the catalog's first tables
+  RowSampleChecks samples_;
   Span current_{0, 0};
   std::vector<std::string> currentSources_;  // the names the current call looks up
   std::set<std::string> currentMessages_;    // warnAbout's, for the current call
@@ -129,8 +116,5 @@ class QueryChecks {
   };
   std::vector<Rename> renames_;
 };
-
-// Warnings about the input tables: a name defined twice, a name like a derived table's.
-void checkInputTables(const TableCatalog& catalog, Warnings& warnings);
 
 }  // namespace relalg

@@ -60,4 +60,17 @@ ArgumentReading readArguments(ArgumentForm form, std::string_view arguments) {
   return reading;
 }
 
+ArgumentPart partPastFirstComma(ArgumentForm form) {
+  switch (form) {
+    case ArgumentForm::kTwoTables:
+    case ArgumentForm::kTableAndColumns:
+      return ArgumentPart::kTable;
+    case ArgumentForm::kTableAndName:
+      return ArgumentPart::kNewName;
+    case ArgumentForm::kTableAndCondition:
+      return ArgumentPart::kCondition;
+  }
+  return ArgumentPart::kTable;
+}
+
 }  // namespace relalg

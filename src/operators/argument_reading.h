@@ -1,9 +1,10 @@
 // How an operator reads its argument text: which parts it looks up as tables, and which are a new
 // name, a column list or a condition.
 //
-// Every operator reads its text with readArguments, and so does everything that asks what a call
-// reads or names (the query plan, the checks, relalg-sql): what they are told is what the call
-// does. The reading never fails; an operator refuses a text whose reading lacks a part it needs.
+// A call's text is read once (call_arguments.h) and the operator, the checks, the trace and
+// relalg-sql all get that reading; the plan reads each call with its inner calls' results still
+// unknown. The reading never fails; an operator refuses a text whose reading lacks a part it
+// needs. This file and operator_table.cpp are the only places that tell the forms apart.
 #pragma once
 
 #include <optional>
@@ -37,5 +38,10 @@ struct ArgumentReading {
 };
 
 ArgumentReading readArguments(ArgumentForm form, std::string_view arguments);
+
+// What the text after a call's first "," stands for in the form, for a call written there that
+// is no operator call: a table (or part of a list), the condition, or the new name and columns.
+enum class ArgumentPart { kTable, kCondition, kNewName };
+ArgumentPart partPastFirstComma(ArgumentForm form);
 
 }  // namespace relalg

@@ -3,7 +3,6 @@
 #include "base/evaluation_error.h"
 #include "base/quoted.h"
 #include "catalog/derived_name.h"
-#include "operators/argument_reading.h"
 
 namespace relalg {
 
@@ -30,13 +29,12 @@ Table& findSourceTable(const TableCatalog& catalog, std::string_view operatorNam
 }
 
 TablePair findTablePair(const TableCatalog& catalog, std::string_view operatorName,
-                        std::string_view arguments) {
-  ArgumentReading reading = readArguments(ArgumentForm::kTwoTables, arguments);
-  if (reading.sources.size() < 2)
+                        const CallArguments& arguments) {
+  if (arguments.reading().sources.size() < 2)
     throw EvaluationError(std::string(operatorName) + " needs two table names, got " +
-                          quoted(arguments));
-  Table& first = findSourceTable(catalog, operatorName, reading.sources[0].in(arguments));
-  Table& second = findSourceTable(catalog, operatorName, reading.sources[1].in(arguments));
+                          quoted(arguments.text()));
+  Table& first = findSourceTable(catalog, operatorName, arguments.source(0));
+  Table& second = findSourceTable(catalog, operatorName, arguments.source(1));
   return {&first, &second};
 }
 

@@ -8,6 +8,7 @@
 
 #include "base/quoted.h"
 #include "catalog/table_catalog.h"
+#include "operators/call_arguments.h"
 
 namespace relalg {
 
@@ -31,6 +32,6 @@ struct TablePair {
   Table* second;
 };
 TablePair findTablePair(const TableCatalog& catalog, std::string_view operatorName,
-                        std::string_view arguments);
+                        const CallArguments& arguments);
 
 }  // namespace relalg

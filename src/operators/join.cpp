@@ -357,7 +357,7 @@ RowVector hashJoin(Table& first, Table& second, const SharedColumns& shared, Tex
 
 }  // namespace
 
-std::string join(CallContext& context, std::string arguments) {
+std::string join(CallContext& context, const CallArguments& arguments) {
   TableCatalog& catalog = context.catalog;
   TablePair sources = findTablePair(catalog, "join", arguments);
   std::string name = nextDerivedTableName(catalog);

@@ -10,14 +10,22 @@
 //
 // A row of either table that has no value for a shared column is an error, whether or not the
 // other table holds a row it could pair with.
+//
+// Checks: tables that share no column name (every pair kept). SQL: a JOIN on the shared names, or a
+// CROSS JOIN; both are in join_step.cpp.
 #pragma once
 
 #include <string>
 
+#include "operators/call_arguments.h"
 #include "operators/call_context.h"
+#include "operators/call_review.h"
+#include "operators/sql_step.h"
 
 namespace relalg {
 
-std::string join(CallContext& context, std::string arguments);
+std::string join(CallContext& context, const CallArguments& arguments);
+void reviewJoin(CallReview& review, const CallArguments& arguments);
+SqlStepText joinSql(const SqlStepInput& input);
 
 }  // namespace relalg

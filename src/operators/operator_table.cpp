@@ -15,24 +15,40 @@ namespace relalg {
 
 namespace {
 
-const std::array kOperators = {
-    OperatorInfo{"product", OperatorKind::kProduct, ArgumentForm::kTwoTables, false, "product(A,B)",
-                 " x ", product},
-    OperatorInfo{"union", OperatorKind::kUnion, ArgumentForm::kTwoTables, true, "union(A,B)", " + ",
-                 union_},
-    OperatorInfo{"minus", OperatorKind::kMinus, ArgumentForm::kTwoTables, true, "minus(A,B)", " - ",
-                 minus},
-    OperatorInfo{"intersect", OperatorKind::kIntersect, ArgumentForm::kTwoTables, true,
-                 "intersect(A,B)", " & ", intersect},
-    OperatorInfo{"join", OperatorKind::kJoin, ArgumentForm::kTwoTables, false,
-                 "join(A,B) (on the column names A and B share)", " join ", join},
-    OperatorInfo{"project", OperatorKind::kProject, ArgumentForm::kTableAndColumns, false,
-                 "project(T,c1,c2,...)", "", project},
-    OperatorInfo{"rename", OperatorKind::kRename, ArgumentForm::kTableAndName, false,
-                 "rename(T,N(c1,c2,...))", "", rename},
-    OperatorInfo{"select", OperatorKind::kSelect, ArgumentForm::kTableAndCondition, false,
-                 "select(T,condition)", "", select},
+// keyword, form, usage, trace sign, tables read, renames its source; run, review, SQL step.
+constexpr std::array kOperators = {
+    OperatorInfo{"product", ArgumentForm::kTwoTables, "product(A,B)", " x ", 2, false, product,
+                 reviewProduct, productSql},
+    OperatorInfo{"union", ArgumentForm::kTwoTables, "union(A,B)", " + ", 2, false, union_,
+                 reviewUnion, unionSql},
+    OperatorInfo{"minus", ArgumentForm::kTwoTables, "minus(A,B)", " - ", 2, false, minus,
+                 reviewMinus, minusSql},
+    OperatorInfo{"intersect", ArgumentForm::kTwoTables, "intersect(A,B)", " & ", 2, false,
+                 intersect, reviewIntersect, intersectSql},
+    OperatorInfo{"join", ArgumentForm::kTwoTables, "join(A,B) (on the column names A and B share)",
+                 " join ", 2, false, join, reviewJoin, joinSql},
+    OperatorInfo{"project", ArgumentForm::kTableAndColumns, "project(T,c1,c2,...)", "", 1, false,
+                 project, reviewProject, projectSql},
+    OperatorInfo{"rename", ArgumentForm::kTableAndName, "rename(T,N(c1,c2,...))", "", 1, true,
+                 rename, reviewRename, renameSql},
+    OperatorInfo{"select", ArgumentForm::kTableAndCondition, "select(T,condition)", "", 1, false,
+                 select, reviewSelect, selectSql},
 };
+
+constexpr bool complete(const OperatorInfo& info) {
+  return !info.keyword.empty() && info.tables > 0 && info.run != nullptr &&
+         info.review != nullptr && info.sql != nullptr;
+}
+
+constexpr bool allComplete() {
+  for (const OperatorInfo& info : kOperators)
+    if (!complete(info)) return false;
+  return true;
+}
+
+static_assert(allComplete(),
+              "every operator needs a keyword, the tables it reads, a run function, checks and a "
+              "SQL step");
 
 }  // namespace
 

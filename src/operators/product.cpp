@@ -4,6 +4,7 @@
 
 #include "base/evaluation_error.h"
 #include "operators/derived_table.h"
+#include "operators/two_tables.h"
 #include "sort/row_sort.h"
 
 namespace relalg {
@@ -34,7 +35,7 @@ void joinRows(const RowEntry* a, std::size_t aCount, const RowVector& b,
 
 }  // namespace
 
-std::string product(CallContext& context, std::string arguments) {
+std::string product(CallContext& context, const CallArguments& arguments) {
   TableCatalog& catalog = context.catalog;
   TablePair sources = findTablePair(catalog, "product", arguments);
   std::string name = nextDerivedTableName(catalog);
@@ -87,6 +88,25 @@ std::string product(CallContext& context, std::string arguments) {
   result.rows.assignOrdered(std::move(joined));
   catalog.addTable(std::move(result));
   return name;
+}
+
+void reviewProduct(CallReview& review, const CallArguments& arguments) {
+  reviewTwoTables(review, arguments, "product");
+}
+
+SqlStepText productSql(const SqlStepInput& input) {
+  const SqlRelation& left = *input.relations[0];
+  const SqlRelation& right = *input.relations[1];
+  const std::vector<std::string>& names = input.output.columns;
+  std::vector<std::string> leftNames(names.begin(), names.begin() + left.columns.size());
+  std::vector<std::string> rightNames(names.begin() + left.columns.size(), names.end());
+  return {selectHead(left.distinct && right.distinct) +
+              columnList(left, allColumns(left.columns.size()), leftNames, "\"t1\"") + ", " +
+              columnList(right, allColumns(right.columns.size()), rightNames, "\"t2\"") +
+              fromClause(left) + " AS \"t1\" CROSS JOIN " + quoteIdentifier(right.identifier) +
+              " AS \"t2\"",
+          {},
+          true};
 }
 
 }  // namespace relalg

@@ -232,9 +232,10 @@ void projectLines(const Table& source, const Cut& cut, TextArena& arena, RowSet&
 
 }  // namespace
 
-std::string project(CallContext& context, std::string arguments) {
+std::string project(CallContext& context, const CallArguments& call) {
   TableCatalog& catalog = context.catalog;
-  ArgumentReading reading = readArguments(ArgumentForm::kTableAndColumns, arguments);
+  const ArgumentReading& reading = call.reading();
+  std::string_view arguments = call.text();
   if (reading.sources.empty())
     throw EvaluationError("project needs a table name, got an empty text");
   std::string_view sourceName = reading.sources[0].in(arguments);

@@ -3,9 +3,10 @@
 #include <string>
 
 #include "base/evaluation_error.h"
+#include "base/quoted_excerpt.h"
 #include "condition/condition_evaluator.h"
-#include "operators/argument_reading.h"
 #include "operators/derived_table.h"
+#include "sql_text/sql_condition.h"
 #include "storage/row_filter.h"
 
 namespace relalg {
@@ -44,21 +45,50 @@ class RowJudge {
 
 }  // namespace
 
-std::string select(CallContext& context, std::string arguments) {
+std::string select(CallContext& context, const CallArguments& arguments) {
   TableCatalog& catalog = context.catalog;
-  ArgumentReading reading = readArguments(ArgumentForm::kTableAndCondition, arguments);
-  std::string_view tableName = reading.sources[0].in(arguments);
-  std::string_view condition = reading.condition->in(arguments);
-  Table& source = findSourceTable(catalog, "select", tableName);
+  Table& source = findSourceTable(catalog, "select", arguments.source(0));
   std::string name = nextDerivedTableName(catalog);
   Table result = makeDerivedTable(name, source.columns, source.types);
 
-  ConditionProgram program(source, condition);
+  ConditionProgram program(source, *arguments.condition());
   RowJudge judge(program);
   keepRowsWhere(source.rows, program.valueCount(), judge, result.rows);
   judge.throwIfFailed();
   catalog.addTable(std::move(result));
   return name;
+}
+
+void reviewSelect(CallReview& review, const CallArguments& arguments) {
+  TextRange condition = *arguments.reading().condition;
+  // A text with no "," is read as both the table's name and the condition.
+  if (condition.offset == 0) {
+    review.warnAtKeyword(
+        "select has no condition: it takes select(T,condition), and the whole "
+        "text " +
+        quotedExcerpt(arguments.text()) +
+        " is also taken as its condition, which holds for no row");
+    return;
+  }
+  const Table* source = review.table(arguments.source(0));
+  if (source == nullptr) return;
+  review.reviewCondition(*source, *arguments.condition(), condition);
+}
+
+SqlStepText selectSql(const SqlStepInput& input) {
+  const Table& table = *input.tables[0];
+  const SqlRelation& source = *input.relations[0];
+  std::vector<std::string> references;
+  for (const std::string& column : source.columns) references.push_back(quoteIdentifier(column));
+  SqlCondition where =
+      conditionToSql(table, *input.arguments.condition(), references, input.dialect);
+  std::string select =
+      selectHead(source.distinct) +
+      columnList(source, allColumns(source.columns.size()), input.output.columns, "") +
+      fromClause(source);
+  if (where.kind == SqlCondition::Kind::kNever) select += " WHERE FALSE";
+  if (where.kind == SqlCondition::Kind::kExpression) select += " WHERE " + where.expression;
+  return {std::move(select), {}, true};
 }
 
 }  // namespace relalg

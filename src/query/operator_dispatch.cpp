@@ -10,8 +10,9 @@ namespace relalg {
 
 namespace {
 
-std::string runCall(CallContext& context, const OperatorInfo& info, std::string arguments) {
-  return info.run(context, std::move(arguments));
+std::string runCall(CallContext& context, const OperatorInfo& info,
+                    const CallArguments& arguments) {
+  return info.run(context, arguments);
 }
 
 }  // namespace
@@ -20,16 +21,16 @@ std::string runOperator(TableCatalog& catalog, std::string_view keyword, std::st
   const OperatorInfo* info = findOperator(keyword);
   if (info == nullptr) throw EvaluationError("unknown operator \"" + std::string(keyword) + "\"");
   CallContext context{catalog, false};
-  return runCall(context, *info, std::move(arguments));
+  return runCall(context, *info, CallArguments(info->form, std::move(arguments)));
 }
 
 std::string runQuery(TableCatalog& catalog, const QueryTree& query, const QueryWatch* watch) {
   QueryPlan plan(catalog, query);
   return evaluateQuery(
       query,
-      [&](const OperatorCall& call, std::string arguments) {
+      [&](const OperatorCall& call) {
         CallContext context{catalog, plan.resultOnlyShown(call.index)};
-        std::string result = runCall(context, call.info, std::move(arguments));
+        std::string result = runCall(context, call.info, call.parsed);
         // A list costs as much memory as its table's lines, and the table makes it again from
         // them if it must: once nothing reads the table, a large list is only memory.
         for (Table* table : plan.lastReadBy(call.index))

@@ -56,12 +56,12 @@ class Evaluation {
 
   void runCall(std::size_t index) {
     const QueryCall& call = tree_.calls[index];
-    std::string arguments = textOf(call.arguments, resultOf_);
-    ArgumentReading reading = readArguments(call.info->form, arguments);
+    CallArguments arguments(call.info->form, textOf(call.arguments, resultOf_));
     OperatorCall seen{index,
                       *call.info,
                       arguments,
-                      reading,
+                      arguments.text(),
+                      arguments.reading(),
                       call.keywordPosition,
                       call.closePosition,
                       [this, &call](std::size_t offset) {
@@ -69,7 +69,7 @@ class Evaluation {
                       }};
     try {
       if (watch_ && watch_->beforeCall) watch_->beforeCall(seen);
-      results_.push_back(run_(seen, arguments));
+      results_.push_back(run_(seen));
       if (watch_ && watch_->afterCall) watch_->afterCall(seen, results_.back());
     } catch (EvaluationError& error) {
       if (error.position == EvaluationError::kNoPosition) error.position = call.keywordPosition;

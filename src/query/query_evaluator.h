@@ -11,9 +11,9 @@
 
 namespace relalg {
 
-// Runs one operator call: its argument text in, its result table's name out. Throws
-// EvaluationError to stop the evaluation.
-using OperatorRunner = std::function<std::string(const OperatorCall& call, std::string arguments)>;
+// Runs one operator call (its argument text, read once, is call.parsed) and returns its result
+// table's name. Throws EvaluationError to stop the evaluation.
+using OperatorRunner = std::function<std::string(const OperatorCall& call)>;
 
 bool isOperatorName(std::string_view token);
 

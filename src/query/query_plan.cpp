@@ -17,11 +17,6 @@ std::string_view resultByte(std::size_t) {
   return kResultByte;
 }
 
-// A name a derived table gets: "tabl_" and digits.
-bool looksDerived(std::string_view name) {
-  return isDerivedTableName(name);
-}
-
 }  // namespace
 
 QueryPlan::QueryPlan(TableCatalog& catalog, const QueryTree& tree) {
@@ -37,8 +32,7 @@ QueryPlan::QueryPlan(TableCatalog& catalog, const QueryTree& tree) {
     const QueryCall& call = tree.calls[index];
     std::string text = textOf(call.arguments, resultByte);
     ArgumentReading reading = readArguments(call.info->form, text);
-    bool renames = call.info->form == ArgumentForm::kTableAndName;
-    std::size_t reader = renames ? kAfterEveryCall : index;
+    std::size_t reader = call.info->renamesSource ? kAfterEveryCall : index;
     for (TextRange source : reading.sources) markRange(call.arguments, text, source, reader);
     if (reading.newName) markRange(call.arguments, text, *reading.newName, reader);
   }
@@ -49,7 +43,7 @@ QueryPlan::QueryPlan(TableCatalog& catalog, const QueryTree& tree) {
     shownCall_ = result[0].call;
     // A derived name may be an input table's too.
     for (Table* input : inputs_)
-      if (looksDerived(input->name)) markRead(input->name, kAfterEveryCall);
+      if (isDerivedTableName(input->name)) markRead(input->name, kAfterEveryCall);
   } else {
     std::string text = textOf(result, resultByte);
     markRange(result, text, TextRange{0, text.size()}, kAfterEveryCall);

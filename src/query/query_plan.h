@@ -6,9 +6,10 @@
 // operator's own reading of its argument text (operators/argument_reading.h), a call's result
 // standing for the inner call. Where it cannot tell which table a call reads (a result's name
 // joined to other text), it counts every input table as read there: a plan may keep a table too
-// long, never let it go too early. A rename's source and new name count as read by everything
-// after it, the output's look-up included: the renamed table is read under its new name, which
-// may also be an input table's name.
+// long, never let it go too early. The source and new name of a call that renames its source in
+// place (OperatorInfo::renamesSource) count as read by everything after it, the output's look-up
+// included: the renamed table is read under its new name, which may also be an input table's
+// name.
 #pragma once
 
 #include <cstddef>

@@ -96,9 +96,14 @@ class Scanner {
     if (open_.empty()) return CallPlace::kTable;
     const OpenCall& enclosing = open_.back();
     if (enclosing.info == nullptr) return enclosing.place;
-    if (enclosing.pastFirstComma) {
-      if (enclosing.info->form == ArgumentForm::kTableAndCondition) return CallPlace::kCondition;
-      if (enclosing.info->form == ArgumentForm::kTableAndName) return CallPlace::kRenameTarget;
+    if (!enclosing.pastFirstComma) return CallPlace::kTable;
+    switch (partPastFirstComma(enclosing.info->form)) {
+      case ArgumentPart::kTable:
+        return CallPlace::kTable;
+      case ArgumentPart::kCondition:
+        return CallPlace::kCondition;
+      case ArgumentPart::kNewName:
+        return CallPlace::kRenameTarget;
     }
     return CallPlace::kTable;
   }

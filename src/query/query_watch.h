@@ -11,6 +11,7 @@
 
 #include "base/evaluation_error.h"
 #include "operators/argument_reading.h"
+#include "operators/call_arguments.h"
 #include "operators/operator_table.h"
 #include "query/query_tree.h"
 
@@ -20,8 +21,9 @@ namespace relalg {
 struct OperatorCall {
   std::size_t index;  // in QueryTree::calls
   const OperatorInfo& info;
-  std::string_view arguments;      // the argument text the operator gets
-  const ArgumentReading& reading;  // how the operator reads it
+  const CallArguments& parsed;     // the argument text, read once: what the operator gets
+  std::string_view arguments;      // parsed.text()
+  const ArgumentReading& reading;  // parsed.reading()
   std::size_t keywordPosition;     // in the query text
   std::size_t closePosition;       // of its ")"
   // Where the byte at an offset of `arguments` stands in the query text.

@@ -9,7 +9,7 @@
 #include "io/file_io.h"
 #include "io/output_buffer.h"
 #include "platform/platform.h"
-#include "sql/stored_text.h"
+#include "sql_text/stored_text.h"
 
 namespace relalg {
 

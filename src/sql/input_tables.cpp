@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/quoted.h"
-#include "sql/export_refusal.h"
-#include "sql/stored_text.h"
+#include "sql_text/export_refusal.h"
+#include "sql_text/stored_text.h"
 
 namespace relalg {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "catalog/table_catalog.h"
-#include "sql/dialect.h"
 #include "sql/query_translation.h"
-#include "sql/sql_names.h"
+#include "sql_text/dialect.h"
+#include "sql_text/sql_names.h"
 
 namespace relalg {
 

@@ -4,9 +4,11 @@
 // Each operator call is run by relalg's own operator on those empty tables, so that names are
 // looked up, derived tables numbered, columns matched and renamed, and errors reported exactly
 // as relalg does; the call then becomes one step, `name AS (SELECT ...)`, named as relalg names
-// its result. A step reads the relations (input tables or earlier steps) that the call's
-// tables stand for at that point of the query, so a table renamed in place, a derived name that
-// repeats an input table's and two tables of one name all read as in relalg.
+// its result, whose SELECT the operator's own SQL step writes (operators/sql_step.h). Nothing
+// here knows one operator from another; a call whose tables the step cannot be given is refused. A
+// step reads the relations (input tables or earlier steps) that the call's tables stand for at that
+// point of the query, so a table renamed in place, a derived name that repeats an input table's and
+// two tables of one name all read as in relalg.
 #pragma once
 
 #include <cstddef>
@@ -18,17 +20,11 @@
 #include "catalog/table_catalog.h"
 #include "query/query_tree.h"
 #include "query/query_watch.h"
-#include "sql/dialect.h"
-#include "sql/sql_names.h"
+#include "sql_text/dialect.h"
+#include "sql_text/sql_names.h"
+#include "sql_text/sql_relation.h"
 
 namespace relalg {
-
-// A table or step of the script.
-struct SqlRelation {
-  std::string identifier;            // unquoted
-  std::vector<std::string> columns;  // unquoted, one per relalg column, in order
-  bool distinct = false;             // holds no row twice
-};
 
 struct SqlStep {
   SqlRelation relation;
@@ -64,19 +60,10 @@ class QueryTranslator {
   TranslatedQuery result(std::string_view resultName);
 
  private:
-  std::string runCall(const OperatorCall& call, const std::string& arguments);
+  std::string runCall(const OperatorCall& call);
   const SqlRelation& relationOf(const Table* table) const { return relations_.at(table); }
-  SqlRelation newRelation(const Table& table, bool distinct);
   // The table the last call added.
   const Table& newest() const { return tables_.tableAt(tables_.tableCount() - 1); }
-  // Records a step, and that `table` now stands for its relation.
-  void addStep(const Table* table, SqlRelation relation, std::string call, std::string select,
-               std::string note);
-  // The SELECT of join(first,second), first and second standing for the relations left and right.
-  std::string joinSelect(const Table& first, const Table& second, const SqlRelation& left,
-                         const SqlRelation& right, const std::vector<std::string>& names) const;
-  std::string columnList(const SqlRelation& from, const std::vector<std::size_t>& picks,
-                         const std::vector<std::string>& names, std::string_view qualifier) const;
 
   Dialect dialect_;
   SqlNameSpace& names_;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "catalog/table.h"
-#include "sql/stored_text.h"
+#include "sql_text/stored_text.h"
 
 namespace relalg {
 

@@ -9,9 +9,9 @@
 
 #include "io/output_buffer.h"
 #include "sql/data_files.h"
-#include "sql/dialect.h"
 #include "sql/input_tables.h"
 #include "sql/query_translation.h"
+#include "sql_text/dialect.h"
 
 namespace relalg {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "sql/dialect.h"
+#include "sql_text/dialect.h"
 
 namespace relalg {
 

@@ -345,17 +345,32 @@ class Generator {
     return {guess.name, guess.name, guess.columns, guess.rows};
   }
 
+  // A node of the query: a table, or a call of an operator drawn by weight from the lines below,
+  // one line per operator: its weight and how its call is drawn.
   Expr expression(int depth) {
+    struct OperatorDraw {
+      std::size_t weight;
+      Expr (*draw)(Generator& generator, int depth);
+    };
+    static constexpr OperatorDraw kDraws[] = {
+        {24, [](Generator& g, int depth) { return g.select(depth); }},
+        {18, [](Generator& g, int depth) { return g.project(depth); }},
+        {11, [](Generator& g, int depth) { return g.setOperation(depth, "union"); }},
+        {10, [](Generator& g, int depth) { return g.setOperation(depth, "minus"); }},
+        {7, [](Generator& g, int depth) { return g.setOperation(depth, "intersect"); }},
+        {8, [](Generator& g, int depth) { return g.product(depth); }},
+        {10, [](Generator& g, int depth) { return g.naturalJoin(depth); }},
+        {12, [](Generator& g, int depth) { return g.rename(depth, g.random_.chance(12)); }},
+    };
     if (depth <= 0 || random_.chance(20)) return leaf();
-    std::size_t kind = random_.below(100);
-    if (kind < 24) return select(depth);
-    if (kind < 42) return project(depth);
-    if (kind < 53) return setOperation(depth, "union");
-    if (kind < 63) return setOperation(depth, "minus");
-    if (kind < 70) return setOperation(depth, "intersect");
-    if (kind < 78) return product(depth);
-    if (kind < 88) return naturalJoin(depth);
-    return rename(depth, random_.chance(12));
+    std::size_t total = 0;
+    for (const OperatorDraw& line : kDraws) total += line.weight;
+    std::size_t kind = random_.below(total);
+    for (const OperatorDraw& line : kDraws) {
+      if (kind < line.weight) return line.draw(*this, depth);
+      kind -= line.weight;
+    }
+    return leaf();
   }
 
   // Long chains of calls, each on the one inside it.

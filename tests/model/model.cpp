@@ -415,23 +415,37 @@ std::string selectOf(Catalog& catalog, const std::string& arguments) {
 
 // ---- The query ----
 
-bool isOperatorName(const std::string& text) {
-  for (const char* name :
-       {"union", "minus", "intersect", "join", "product", "project", "rename", "select"}) {
-    if (text == name) return true;
+// Every operator's plain twin, by keyword, one line each.
+struct ModelOperator {
+  const char* keyword;
+  std::string (*call)(Catalog& catalog, const std::string& arguments);
+};
+// clang-format off
+const ModelOperator kOperators[] = {
+    {"union", unionOf},
+    {"minus", minusOf},
+    {"intersect", intersectOf},
+    {"join", joinOf},
+    {"product", productOf},
+    {"project", projectOf},
+    {"rename", renameOf},
+    {"select", selectOf},
+};
+// clang-format on
+
+const ModelOperator* findOperator(const std::string& text) {
+  for (const ModelOperator& entry : kOperators) {
+    if (text == entry.keyword) return &entry;
   }
-  return false;
+  return nullptr;
+}
+
+bool isOperatorName(const std::string& text) {
+  return findOperator(text) != nullptr;
 }
 
 std::string callOne(Catalog& catalog, const std::string& name, const std::string& arguments) {
-  if (name == "product") return productOf(catalog, arguments);
-  if (name == "rename") return renameOf(catalog, arguments);
-  if (name == "select") return selectOf(catalog, arguments);
-  if (name == "union") return unionOf(catalog, arguments);
-  if (name == "minus") return minusOf(catalog, arguments);
-  if (name == "intersect") return intersectOf(catalog, arguments);
-  if (name == "join") return joinOf(catalog, arguments);
-  return projectOf(catalog, arguments);
+  return findOperator(name)->call(catalog, arguments);
 }
 
 // Runs one call and counts the rows it made against the budget of all the query's results.

@@ -8,8 +8,8 @@
 #include "sql/case_check.h"
 #include "sql/export_cases.h"
 #include "sql/program_run.h"
-#include "sql/sql_condition.h"
 #include "sql/sqlite_script.h"
+#include "sql_text/sql_condition.h"
 
 using namespace relalg;
 

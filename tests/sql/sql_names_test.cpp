@@ -1,10 +1,10 @@
 // The pieces of relalg-sql that decide what text may go into a script: which bytes are UTF-8
 // (DuckDB and PostgreSQL reject the rest), and which identifier each relalg name gets.
-#include "sql/sql_names.h"
+#include "sql_text/sql_names.h"
 
 #include <gtest/gtest.h>
 
-#include "sql/stored_text.h"
+#include "sql_text/stored_text.h"
 
 using namespace relalg;
 

@@ -30,8 +30,8 @@ void PrintTo(const Call& call, std::ostream* out) {
 // named.
 class RecordingOperators {
  public:
-  std::string operator()(const OperatorCall& call, std::string arguments) {
-    calls.push_back({std::string(call.keyword()), std::move(arguments)});
+  std::string operator()(const OperatorCall& call) {
+    calls.push_back({std::string(call.keyword()), std::string(call.arguments)});
     return "tabl_" + std::to_string(calls.size());
   }
   std::vector<Call> calls;
@@ -167,7 +167,7 @@ TEST(OperatorErrorTest, IsPlacedAtTheKeywordOfTheFailingCall) {
                                          {"  union(R,S)", 2},
                                          {"product(R, union(S,T))", 11},
                                          {"f(x,union(S,T))", 4}}) {
-    auto failingUnion = [](const OperatorCall& call, std::string) -> std::string {
+    auto failingUnion = [](const OperatorCall& call) -> std::string {
       if (call.keyword() == "union") throw EvaluationError("union failed");
       return "tabl_1";
     };
@@ -182,9 +182,7 @@ TEST(OperatorErrorTest, IsPlacedAtTheKeywordOfTheFailingCall) {
 }
 
 TEST(OperatorErrorTest, KeepsAPositionTheOperatorGave) {
-  auto failing = [](const OperatorCall&, std::string) -> std::string {
-    throw EvaluationError("placed", 7);
-  };
+  auto failing = [](const OperatorCall&) -> std::string { throw EvaluationError("placed", 7); };
   try {
     evaluateQuery("select(R,EQ(a,b))", failing);
     ADD_FAILURE() << "no error";
@@ -256,7 +254,7 @@ TEST(QueryWatchTest, MayChangeTheErrorThatLeavesTheScan) {
   watch.explainError = [](EvaluationError& error) {
     error = EvaluationError(std::string("explained: ") + error.what(), error.position + 1);
   };
-  auto failingUnion = [](const OperatorCall&, std::string) -> std::string {
+  auto failingUnion = [](const OperatorCall&) -> std::string {
     throw EvaluationError("union failed");
   };
   for (const auto& [query, message, position] :
@@ -343,8 +341,8 @@ TEST(QueryTreeTest, HoldsWhereEachTextCallStands) {
 // refused where it stands, after the calls before it ran.
 TEST(QueryTreeTest, RefusesACallNamedWithAResult) {
   std::vector<std::string> ran;
-  auto operators = [&](const OperatorCall& call, std::string arguments) -> std::string {
-    ran.push_back(std::string(call.keyword()) + "(" + arguments + ")");
+  auto operators = [&](const OperatorCall& call) -> std::string {
+    ran.push_back(std::string(call.keyword()) + "(" + std::string(call.arguments) + ")");
     return call.keyword() == "rename" ? "un" : "tabl_1";
   };
   try {

@@ -1,4 +1,4 @@
-#include "sql/sql_condition.h"
+#include "sql_text/sql_condition.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,8 +6,8 @@
 
 #include "base/quoted.h"
 #include "condition/condition_code.h"
-#include "sql/export_refusal.h"
-#include "sql/stored_text.h"
+#include "sql_text/export_refusal.h"
+#include "sql_text/stored_text.h"
 
 namespace relalg {
 
@@ -304,9 +304,10 @@ class StepReader {
 
 }  // namespace
 
-SqlCondition conditionToSql(const Table& source, std::string_view condition,
+SqlCondition conditionToSql(const Table& source, const ConditionSyntax& syntax,
                             const std::vector<std::string>& columns, Dialect dialect) {
-  ConditionCode code = compileCondition(source, condition);
+  std::string_view condition = syntax.text();
+  ConditionCode code = compileCondition(source, syntax);
   if (!code.steps.empty() && code.steps.back().kind == StepKind::kFail)
     throw EvaluationError("select: " + code.failure);
   SqlCondition result;

@@ -1,9 +1,9 @@
-#include "sql/sql_names.h"
+#include "sql_text/sql_names.h"
 
 #include <algorithm>
 #include <array>
 
-#include "sql/stored_text.h"
+#include "sql_text/stored_text.h"
 
 namespace relalg {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "sql/dialect.h"
+#include "sql_text/dialect.h"
 
 namespace relalg {
 

@@ -20,7 +20,8 @@
 #include <vector>
 
 #include "catalog/table.h"
-#include "sql/dialect.h"
+#include "condition/condition_syntax.h"
+#include "sql_text/dialect.h"
 
 namespace relalg {
 
@@ -34,7 +35,7 @@ struct SqlCondition {
 // EvaluationError with relalg's message for a malformed condition (relalg reports it on the
 // first row it meets), and ExportRefusal for a literal the dialect cannot store or a condition
 // that nests deeper than the limits below.
-SqlCondition conditionToSql(const Table& source, std::string_view condition,
+SqlCondition conditionToSql(const Table& source, const ConditionSyntax& condition,
                             const std::vector<std::string>& columns, Dialect dialect);
 
 // The deepest nest of keyword calls, whose outcome depends on the row, that is followed.

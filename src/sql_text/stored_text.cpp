@@ -1,4 +1,4 @@
-#include "sql/stored_text.h"
+#include "sql_text/stored_text.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "sql/dialect.h"
+#include "sql_text/dialect.h"
 
 namespace relalg {
 
