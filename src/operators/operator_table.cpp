@@ -36,8 +36,7 @@ constexpr std::array kOperators = {
 };
 
 constexpr bool complete(const OperatorInfo& info) {
-  return !info.keyword.empty() && info.tables > 0 && info.run != nullptr &&
-         info.review != nullptr && info.sql != nullptr;
+  return !info.keyword.empty() && info.tables > 0;
 }
 
 constexpr bool allComplete() {
@@ -46,9 +45,7 @@ constexpr bool allComplete() {
   return true;
 }
 
-static_assert(allComplete(),
-              "every operator needs a keyword, the tables it reads, a run function, checks and a "
-              "SQL step");
+static_assert(allComplete(), "every operator needs a keyword and the number of tables it reads");
 
 }  // namespace
 

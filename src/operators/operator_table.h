@@ -2,7 +2,7 @@
 // operator is its file pair (its run function, its checks and its SQL step) and one entry in
 // operator_table.cpp; everything else (the scan, the plan, the evaluation, the checks, the trace,
 // relalg-sql, the help text) asks the entry. The table refuses to compile with an entry that
-// lacks a run function, checks or a SQL step.
+// lacks a run function, checks or a SQL step: they are references, which an entry must bind.
 #pragma once
 
 #include <cstddef>
@@ -35,13 +35,13 @@ struct OperatorInfo {
   bool renamesSource;
 
   // Runs the call and returns the name of its result table. Throws EvaluationError.
-  std::string (*run)(CallContext& context, const CallArguments& arguments);
+  std::string (&run)(CallContext& context, const CallArguments& arguments);
   // Warns about what is valid in a call but probably not meant; runs before the call, and only
   // with warnings on.
-  void (*review)(CallReview& review, const CallArguments& arguments);
+  void (&review)(CallReview& review, const CallArguments& arguments);
   // The call as a step of relalg-sql's script; runs after relalg's operator ran the call on the
   // tables without rows.
-  SqlStepText (*sql)(const SqlStepInput& input);
+  SqlStepText (&sql)(const SqlStepInput& input);
 };
 
 // Every operator, in the order the help text lists them.
