@@ -60,7 +60,8 @@ class Checker {
     verdict.path = path;
     verdict.query = queryText;
     const ParsedQuery query(queryText);
-    QueryResult onGiven = runner_.run(query, answer_.given);
+    // Column lists and the errors a query can have depend on the tables' columns alone.
+    QueryResult onGiven = runner_.run(query, Database::empty(answer_.schema));
     if (!onGiven.succeeded()) {
       verdict.error = queryErrorIn(path, queryText, *onGiven.problem);
       return verdict;
@@ -108,9 +109,10 @@ class Checker {
   Database shrink(const ParsedQuery& query, Search& search, const Database& separating) {
     const Schema& schema = answer_.schema;
     Database smallest = removeRows(runner_, answerQuery_, query, schema, separating);
-    if (std::optional<Database> part =
-            smallestPart(runner_, answerQuery_, query, schema, separating, smallest.rowCount(),
-                         tuning_.partBudget))
+    // A part of the given tables may be smaller than any part of the part that was found.
+    const Database& pool = answer_.given.contains(separating) ? answer_.given : separating;
+    if (std::optional<Database> part = smallestPart(runner_, answerQuery_, query, schema, pool,
+                                                    smallest.rowCount(), tuning_.partBudget))
       smallest = std::move(*part);
     if (!options_.fromTables && smallest.rowCount() > 1) {
       std::size_t reached = 0;
@@ -156,7 +158,7 @@ int checkAll(const CheckOptions& options, std::ostream& out, std::ostream& diagn
   }
   QueryRunner runner(answer.schema);
   const ParsedQuery answerQuery(answer.query);
-  const QueryResult answerOnGiven = runner.run(answerQuery, answer.given);
+  const QueryResult answerOnGiven = runner.run(answerQuery, Database::empty(answer.schema));
   if (!answerOnGiven.succeeded()) {
     diagnostics << queryErrorIn(options.answer, answer.query, *answerOnGiven.problem);
     return kExitFileError;

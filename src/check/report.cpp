@@ -126,7 +126,7 @@ void Report::addText(const Verdict& verdict) {
   }
   const Database& database = *verdict.counterexample;
   out_ << "A counterexample of " << rowsWord(database.rowCount())
-       << (verdict.fromGiven ? ", all of them given rows" : "")
+       << (verdict.fromGiven ? ", every one a given row" : "")
        << "; without any one of them the results agree.\n\nTables:\n";
   for (std::size_t t = 0; t < schema_.size(); ++t) {
     if (database.tables[t].empty()) continue;

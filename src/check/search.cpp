@@ -1,5 +1,6 @@
 #include "check/search.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "check/subsets.h"
@@ -16,14 +17,14 @@ std::string counted(std::size_t count, const char* one, const char* many) {
 
 SearchOutcome Search::run(bool fromTables) {
   SearchOutcome outcome;
-  if (runner_.separates(answer_, query_, given_)) {
-    outcome.separating = given_;
+  if (std::optional<Database> part = givenParts()) {
+    outcome.separating = std::move(part);
     outcome.fromGiven = true;
     outcome.searched = "the given tables";
     return outcome;
   }
   if (fromTables) {
-    outcome.searched = "the given tables";
+    outcome.searched = "the given tables (whole, and the first 1, 2, 4, ... rows of each)";
     return outcome;
   }
   std::size_t reached = 0;
@@ -32,6 +33,24 @@ SearchOutcome Search::run(bool fromTables) {
   outcome.searched =
       "the given tables; " + smallDescription(reached) + "; and " + changesDescription();
   return outcome;
+}
+
+std::optional<Database> Search::givenParts() {
+  std::size_t largest = 0;
+  for (std::size_t t = 0; t < schema_.size(); ++t)
+    if (domain_.tableUsed(t)) largest = std::max(largest, given_.tables[t].size());
+  for (std::size_t rows = 1; rows < largest; rows *= 2) {
+    Database part = Database::empty(schema_);
+    for (std::size_t t = 0; t < schema_.size(); ++t) {
+      if (!domain_.tableUsed(t)) continue;
+      const auto& given = given_.tables[t];
+      part.tables[t].assign(
+          given.begin(), given.begin() + static_cast<std::ptrdiff_t>(std::min(rows, given.size())));
+    }
+    if (runner_.separates(answer_, query_, part)) return part;
+  }
+  if (runner_.separates(answer_, query_, given_)) return given_;
+  return std::nullopt;
 }
 
 std::optional<Database> Search::smallDatabases(std::size_t below, std::size_t& reached) {

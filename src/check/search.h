@@ -1,7 +1,10 @@
 // Looking for a database on which two queries give different rows, and saying exactly where
 // one was looked for when none is found.
 //
-// The order: the given tables; then (unless only given rows are allowed) every database of 1, 2,
+// The order: the first 1, 2, 4, ... rows of each given table the queries read, then the given
+// tables whole (a large table seldom needs all its rows to tell the queries apart, and a part of
+// it costs a fraction of the run); then (unless only given rows are allowed) every database of 1,
+// 2,
 // ... rows in all over the value domain's columns (value_domain.h), as long as the number of
 // databases of that size stays within a budget; then every change of one value in a sample of
 // the given rows, the sample itself first. The first database that separates the queries is
@@ -53,6 +56,7 @@ class Search {
   std::optional<Database> smallDatabases(std::size_t below, std::size_t& reached);
 
  private:
+  std::optional<Database> givenParts();
   std::optional<Database> changedGivenRows();
   std::string smallDescription(std::size_t reached) const;
   std::string changesDescription() const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -181,10 +182,14 @@ TEST_P(ExamplePairs, VerdictAndCounterexample) {
       expectMinimalCounterexample(answerQuery, file,
                                   fromTables ? facts.minRowsWithin : facts.minRows,
                                   fromTables ? &given : nullptr);
+    } else if (verdictOf(run) == "differs") {
+      // A part of the given rows may tell the two apart where all of them do not.
+      EXPECT_EQ(run.status, 1);
+      expectMinimalCounterexample(answerQuery, file, std::numeric_limits<int>::max(), &given);
     } else {
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(verdictOf(run), "no-difference-found");
-      EXPECT_EQ(metaValue(run.out, "searched"), "the given tables");
+      EXPECT_EQ(metaValue(run.out, "searched").rfind("the given tables", 0), 0u);
     }
   }
 }
