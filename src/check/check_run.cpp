@@ -8,6 +8,7 @@
 #include "base/exit_status.h"
 #include "base/quoted.h"
 #include "check/check_files.h"
+#include "check/conjunctive.h"
 #include "check/query_runner.h"
 #include "check/report.h"
 #include "check/shrink.h"
@@ -51,6 +52,7 @@ class Checker {
         answerQuery_(answerQuery),
         answerOnGiven_(answerOnGiven),
         answerFacts_(readQueryFacts(answer.schema, answerQuery)),
+        answerUnion_(readUnion(answer.schema, answerQuery)),
         options_(options),
         tuning_(tuning),
         runner_(answer.schema) {}
@@ -73,12 +75,29 @@ class Checker {
       return verdict;
     }
 
+    // Unions of conjunctive queries are decided: equivalent, or else each conjunctive query
+    // that the other union does not contain gives a database that may tell them apart.
+    std::vector<Database> canonical;
+    if (std::optional<UnionQuery> queryUnion = readUnion(answer_.schema, query);
+        queryUnion && answerUnion_) {
+      if (equivalentUnions(*answerUnion_, *queryUnion)) {
+        verdict.kind = VerdictKind::kEquivalent;
+        return verdict;
+      }
+      if (!options_.fromTables)
+        canonical = canonicalDifferences(answer_.schema, *answerUnion_, *queryUnion);
+    }
+
     const ValueDomain domain(answer_.schema, answer_.given, answerFacts_,
                              readQueryFacts(answer_.schema, query), tuning_.givenPerColumn,
                              tuning_.freshValues);
     Search search(runner_, answerQuery_, query, answer_.schema, answer_.given, domain,
                   tuning_.search);
     SearchOutcome found = search.run(options_.fromTables);
+    for (const Database& database : canonical) {
+      if (found.separating) break;
+      if (runner_.separates(answerQuery_, query, database)) found.separating = database;
+    }
     verdict.searched = found.searched;
     if (!found.separating) {
       verdict.kind = VerdictKind::kNoDifferenceFound;
@@ -126,6 +145,7 @@ class Checker {
   const ParsedQuery& answerQuery_;
   const QueryResult& answerOnGiven_;
   const QueryFacts answerFacts_;
+  const std::optional<UnionQuery> answerUnion_;
   const CheckOptions& options_;
   const CheckTuning& tuning_;
   QueryRunner runner_;

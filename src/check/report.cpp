@@ -112,6 +112,10 @@ void Report::addText(const Verdict& verdict) {
   switch (verdict.kind) {
     case VerdictKind::kError:
       return;  // the error is on standard error
+    case VerdictKind::kEquivalent:
+      out_ << "Both give the same rows on every database: each is a union of conjunctive queries, "
+              "and each conjunctive query of either maps into one of the other.\n";
+      return;
     case VerdictKind::kNoDifferenceFound:
       out_ << "No database on which the rows differ was found. Searched: " << verdict.searched
            << ".\n";

@@ -30,8 +30,8 @@ SearchOutcome Search::run(bool fromTables) {
   std::size_t reached = 0;
   outcome.separating = smallDatabases(limits_.maxSmallRows + 1, reached);
   if (!outcome.separating) outcome.separating = changedGivenRows();
-  outcome.searched =
-      "the given tables; " + smallDescription(reached) + "; and " + changesDescription();
+  outcome.searched = "the given tables (whole, and the first 1, 2, 4, ... rows of each); " +
+                     smallDescription(reached) + "; and " + changesDescription();
   return outcome;
 }
 

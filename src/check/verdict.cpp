@@ -4,6 +4,8 @@ namespace relalg {
 
 const char* verdictWord(VerdictKind kind) {
   switch (kind) {
+    case VerdictKind::kEquivalent:
+      return "equivalent";
     case VerdictKind::kDiffers:
       return "differs";
     case VerdictKind::kColumnsDiffer:
@@ -23,6 +25,7 @@ int verdictStatus(VerdictKind kind) {
       return 1;
     case VerdictKind::kError:
       return 2;
+    case VerdictKind::kEquivalent:
     case VerdictKind::kNoDifferenceFound:
       return 0;
   }

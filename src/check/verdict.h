@@ -10,7 +10,7 @@
 
 namespace relalg {
 
-enum class VerdictKind { kDiffers, kColumnsDiffer, kNoDifferenceFound, kError };
+enum class VerdictKind { kEquivalent, kDiffers, kColumnsDiffer, kNoDifferenceFound, kError };
 
 struct Verdict {
   std::string path;   // the query file
@@ -31,7 +31,7 @@ struct Verdict {
   std::string error;     // kError: the diagnostic lines, as written on standard error
 };
 
-// The verdict's word: "differs", "columns-differ", "no-difference-found" or "error".
+// The verdict's word: "equivalent", "differs", "columns-differ", "no-difference-found" or "error".
 const char* verdictWord(VerdictKind kind);
 // 1 for differs and columns-differ, 2 for an error, else 0.
 int verdictStatus(VerdictKind kind);

@@ -171,7 +171,8 @@ TEST_P(ExamplePairs, VerdictAndCounterexample) {
     EXPECT_EQ(run.err, "");
     if (facts.expected == "equivalent") {
       EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(verdictOf(run), "no-difference-found");
+      EXPECT_TRUE(verdictOf(run) == "equivalent" || verdictOf(run) == "no-difference-found")
+          << run.out;
       EXPECT_FALSE(fs::exists(file));
     } else if (facts.expected == "columns-differ") {
       EXPECT_EQ(run.status, 1);
