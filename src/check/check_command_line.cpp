@@ -87,6 +87,8 @@ built from them, and tells whether the results' rows differ.
   QUERY     a relalg input file; only its query (the lines before its first empty line) is read.
 
 Verdicts, one per QUERY:
+  equivalent            the same rows on every database, proved (for queries of select with
+                        EQ, AND, OR and true, project, rename, product, join, union, intersect)
   differs               a database on which the rows differ: the counterexample, checked by
                         running both queries on it, with no row that can be removed
   columns-differ        the results' column lists (names, types or count) differ
@@ -95,15 +97,15 @@ Verdicts, one per QUERY:
 Options:
   --format text|json|csv   text (the default); json, one object a QUERY file; csv, one line a
                            QUERY file
-  --counterexample FILE    writes the counterexample as a relalg input file: QUERY's query, an
-                           empty line, the answer's tables with the counterexample's rows (one
-                           QUERY file only)
+  --counterexample FILE    for differs, writes the counterexample as a relalg input file:
+                           QUERY's query, an empty line, the answer's tables with the
+                           counterexample's rows (one QUERY file only)
   --from-tables            only parts of the given tables are tried
   --no-hints               accepted; no hints are shown
   -h, --help               this text;  --version  the version
 
-Exit status: 0 no difference found, 1 a query differs, 2 a file or query cannot be read or run
-(the largest over all QUERY files).
+Exit status, the largest over all QUERY files: 0 equivalent or no difference found, 1 differs or
+columns-differ, 2 a file or query that cannot be read or run.
 )";
 }
 

@@ -15,6 +15,7 @@
 #include "check/value_domain.h"
 #include "model/model.h"
 #include "read_file.h"
+#include "sql/program_run.h"
 
 namespace relalg {
 namespace {
@@ -209,10 +210,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExamplePairs, ::testing::ValuesIn(caseNames()),
                            return name;
                          });
 
-TEST(CheckCommandLine, RefusesWhatItCannotRun) {
+TEST(CheckCommandLine, UsageErrorsGiveStatusTwoAndTheUsage) {
+  RunFolder folder("relalg-check-cli");
+  const std::string usage = std::string(kCheckUsage) + "\n";
   struct Case {
-    std::vector<const char*> arguments;
-    const char* error;
+    std::vector<std::string> arguments;
+    std::string error;
   };
   const Case cases[] = {
       {{}, "no answer file"},
@@ -225,12 +228,19 @@ TEST(CheckCommandLine, RefusesWhatItCannotRun) {
        "--counterexample takes one query file, not 2"},
   };
   for (const Case& c : cases) {
-    std::vector<const char*> argv{"relalg-check"};
-    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-    ParsedCheckCommandLine parsed =
-        parseCheckCommandLine(static_cast<int>(argv.size()), argv.data());
-    EXPECT_EQ(parsed.error, c.error);
+    std::vector<std::string> arguments{RELALG_CHECK_BINARY};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ProgramRun run = runProgram(arguments, folder.path());
+    EXPECT_EQ(run.status, 2) << c.error;
+    EXPECT_EQ(run.err, "relalg-check: error: " + c.error + "\n" + usage);
+    EXPECT_EQ(run.out, "");
   }
+  ProgramRun help = runProgram({RELALG_CHECK_BINARY, "--help"}, folder.path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+  ProgramRun version = runProgram({RELALG_CHECK_BINARY, "--version"}, folder.path());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("relalg-check ", 0), 0u) << version.out;
 }
 
 TEST(CheckCommandLine, ReadsOptionsAnywhere) {
