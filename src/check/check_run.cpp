@@ -93,11 +93,7 @@ class Checker {
                              tuning_.freshValues);
     Search search(runner_, answerQuery_, query, answer_.schema, answer_.given, domain,
                   tuning_.search);
-    SearchOutcome found = search.run(options_.fromTables);
-    for (const Database& database : canonical) {
-      if (found.separating) break;
-      if (runner_.separates(answerQuery_, query, database)) found.separating = database;
-    }
+    SearchOutcome found = search.run(options_.fromTables, canonical);
     verdict.searched = found.searched;
     if (!found.separating) {
       verdict.kind = VerdictKind::kNoDifferenceFound;

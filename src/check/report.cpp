@@ -130,14 +130,17 @@ void Report::addText(const Verdict& verdict) {
   }
   const Database& database = *verdict.counterexample;
   out_ << "A counterexample of " << rowsWord(database.rowCount())
-       << (verdict.fromGiven ? ", every one a given row" : "")
+       << (verdict.fromGiven ? ", taken from the given tables" : "")
        << "; without any one of them the results agree.\n\nTables:\n";
+  bool someEmpty = false;
   for (std::size_t t = 0; t < schema_.size(); ++t) {
+    someEmpty = someEmpty || database.tables[t].empty();
     if (database.tables[t].empty()) continue;
     out_ << "  " << shown(schema_[t].schemaLine) << '\n';
     for (const std::string& row : database.tables[t]) out_ << "  " << shown(row) << '\n';
   }
-  out_ << "  (every other table has no rows)\n\nResults:\n";
+  if (someEmpty) out_ << "  (every other table has no rows)\n";
+  out_ << "\nResults:\n";
   std::vector<std::string> left = resultLines(verdict.answerResult);
   std::vector<std::string> right = resultLines(verdict.queryResult);
   left.insert(left.begin(), "answer");

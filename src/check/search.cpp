@@ -15,23 +15,29 @@ std::string counted(std::size_t count, const char* one, const char* many) {
 
 }  // namespace
 
-SearchOutcome Search::run(bool fromTables) {
+SearchOutcome Search::run(bool fromTables, const std::vector<Database>& proposed) {
   SearchOutcome outcome;
+  const std::string given = "the given tables (whole, and the first 1, 2, 4, ... rows of each)";
   if (std::optional<Database> part = givenParts()) {
     outcome.separating = std::move(part);
     outcome.fromGiven = true;
-    outcome.searched = "the given tables";
+    outcome.searched = given;
     return outcome;
   }
-  if (fromTables) {
-    outcome.searched = "the given tables (whole, and the first 1, 2, 4, ... rows of each)";
-    return outcome;
-  }
+  outcome.searched = given;
+  if (fromTables) return outcome;
+  for (const Database& database : proposed)
+    if (runner_.separates(answer_, query_, database)) {
+      outcome.separating = database;
+      return outcome;
+    }
   std::size_t reached = 0;
   outcome.separating = smallDatabases(limits_.maxSmallRows + 1, reached);
   if (!outcome.separating) outcome.separating = changedGivenRows();
-  outcome.searched = "the given tables (whole, and the first 1, 2, 4, ... rows of each); " +
-                     smallDescription(reached) + "; and " + changesDescription();
+  if (!proposed.empty())
+    outcome.searched += "; " + counted(proposed.size(), "database", "databases") +
+                        " built from the conjunctive queries one query lacks";
+  outcome.searched += "; " + smallDescription(reached) + "; and " + changesDescription();
   return outcome;
 }
 

@@ -3,7 +3,8 @@
 //
 // The order: the first 1, 2, 4, ... rows of each given table the queries read, then the given
 // tables whole (a large table seldom needs all its rows to tell the queries apart, and a part of
-// it costs a fraction of the run); then (unless only given rows are allowed) every database of 1,
+// it costs a fraction of the run); then (unless only given rows are allowed) the databases the
+// caller proposes; then every database of 1,
 // 2,
 // ... rows in all over the value domain's columns (value_domain.h), as long as the number of
 // databases of that size stays within a budget; then every change of one value in a sample of
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "check/database.h"
 #include "check/query_runner.h"
@@ -47,8 +49,9 @@ class Search {
         domain_(domain),
         limits_(limits) {}
 
-  // `fromTables`: only the given tables are tried.
-  SearchOutcome run(bool fromTables);
+  // `fromTables`: only the given tables are tried. `proposed`: databases to try after the given
+  // tables, before those built from values.
+  SearchOutcome run(bool fromTables, const std::vector<Database>& proposed = {});
 
   // Every database over the domain of fewer than `below` rows, smallest first, within the
   // budget; the first that separates the queries. `reached` is set to the largest size tried in
