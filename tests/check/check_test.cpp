@@ -283,6 +283,52 @@ TEST(CheckErrors, NameTheFile) {
   EXPECT_EQ(run.out, "");
 }
 
+TEST(CheckReport, OneLineOrObjectAQueryFile) {
+  const fs::path folder = kCases / "ex-01-product";
+  CheckOptions options;
+  options.answer = (folder / "answer.txt").string();
+  // The student's query, and the answer checked against itself.
+  options.queries = {(folder / "query.txt").string(), (folder / "answer.txt").string()};
+  options.format = ReportFormat::kCsv;
+  CheckRun run = check(options);
+  EXPECT_EQ(run.status, 1);
+  std::vector<std::string> lines;
+  std::istringstream in(run.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_EQ(lines[0], "file,verdict,rows,seconds,searched");
+  EXPECT_EQ(lines[1].rfind(options.queries[0] + ",differs,2,", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind(options.queries[1] + ",equivalent,,", 0), 0u) << lines[2];
+
+  options.format = ReportFormat::kJson;
+  run = check(options);
+  const std::string first = run.out.substr(0, run.out.find('\n') + 1);
+  EXPECT_EQ(first.rfind("{\"file\": \"" + options.queries[0] +
+                            "\", \"verdict\": \"differs\", \"rows\": [{\"table\": ",
+                        0),
+            0u)
+      << first;
+  EXPECT_NE(first.find("}], \"seconds\": "), std::string::npos) << first;
+  EXPECT_EQ(first.substr(first.size() - 20), ", \"searched\": null}\n") << first;
+  EXPECT_EQ(run.out.substr(first.size()),
+            "{\"file\": \"" + options.queries[1] +
+                "\", \"verdict\": \"equivalent\", \"rows\": null, \"seconds\": " +
+                metaValue(run.out.substr(first.size()), "seconds") + ", \"searched\": null}\n");
+
+  options.format = ReportFormat::kText;
+  options.queries.pop_back();
+  run = check(options);
+  // The tables, both results side by side, and each query's calls with their tables: a member
+  // and a loan of another member.
+  for (const char* part : {"Tables:\n  members(mid text,mname text,city text,born int)\n",
+                           "\n  loans(mid text,isbn text,day date)\n",
+                           "\n  (mname text)    (mname text)\n", "\n  (no rows)       ",
+                           "\nThe answer's calls:\ntabl_1 = join(members,loans)  1 join 1 row "
+                           "-> 0 rows",
+                           "\ntabl_1 = product(members,loans)  1 x 1 row -> 1 row"})
+    EXPECT_NE(run.out.find(part), std::string::npos) << part << "\nin\n" << run.out;
+}
+
 TEST(ValueDomain, NeighboursInByteOrder) {
   const std::pair<std::string, std::vector<std::string>> cases[] = {
       {"1970", {"1969", "1971"}},
