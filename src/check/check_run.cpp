@@ -129,9 +129,11 @@ class Checker {
     if (std::optional<Database> part = smallestPart(runner_, answerQuery_, query, schema, pool,
                                                     smallest.rowCount(), tuning_.partBudget))
       smallest = std::move(*part);
-    if (!options_.fromTables && smallest.rowCount() > 1) {
+    for (bool withGiven : {false, true}) {
+      if (options_.fromTables || smallest.rowCount() <= 1) break;
       std::size_t reached = 0;
-      if (std::optional<Database> built = search.smallDatabases(smallest.rowCount(), reached))
+      if (std::optional<Database> built =
+              search.smallDatabases(smallest.rowCount(), withGiven, reached))
         smallest = removeRows(runner_, answerQuery_, query, schema, *built);
     }
     return smallest;

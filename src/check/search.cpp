@@ -31,13 +31,16 @@ SearchOutcome Search::run(bool fromTables, const std::vector<Database>& proposed
       outcome.separating = database;
       return outcome;
     }
-  std::size_t reached = 0;
-  outcome.separating = smallDatabases(limits_.maxSmallRows + 1, reached);
+  std::size_t reached[2] = {0, 0};
+  outcome.separating = smallDatabases(limits_.maxSmallRows + 1, false, reached[0]);
+  if (!outcome.separating)
+    outcome.separating = smallDatabases(limits_.maxSmallRows + 1, true, reached[1]);
   if (!outcome.separating) outcome.separating = changedGivenRows();
   if (!proposed.empty())
     outcome.searched += "; " + counted(proposed.size(), "database", "databases") +
                         " built from the conjunctive queries one query lacks";
-  outcome.searched += "; " + smallDescription(reached) + "; and " + changesDescription();
+  outcome.searched +=
+      "; " + smallDescription(reached[0], reached[1]) + "; and " + changesDescription();
   return outcome;
 }
 
@@ -59,7 +62,8 @@ std::optional<Database> Search::givenParts() {
   return std::nullopt;
 }
 
-std::optional<Database> Search::smallDatabases(std::size_t below, std::size_t& reached) {
+std::optional<Database> Search::smallDatabases(std::size_t below, bool withGiven,
+                                               std::size_t& reached) {
   reached = 0;
   // Every row a used table can hold over the domain, as long as they stay within the budget.
   std::vector<PlacedRow> candidates;
@@ -68,15 +72,16 @@ std::optional<Database> Search::smallDatabases(std::size_t below, std::size_t& r
     const std::size_t width = schema_[t].columns.size();
     std::size_t rows = 1;
     for (std::size_t c = 0; c < width && rows <= limits_.smallDatabases; ++c)
-      rows *= domain_.column(t, c).size();
+      rows *= domain_.column(t, c, withGiven).size();
     if (rows > limits_.smallDatabases || width == 0) return std::nullopt;
     std::vector<std::size_t> digits(width, 0);
     for (std::size_t n = 0; n < rows; ++n) {
       std::vector<std::string> values;
-      for (std::size_t c = 0; c < width; ++c) values.push_back(domain_.column(t, c)[digits[c]]);
+      for (std::size_t c = 0; c < width; ++c)
+        values.push_back(domain_.column(t, c, withGiven)[digits[c]]);
       candidates.push_back({t, joinValues(values)});
       for (std::size_t c = width; c-- > 0;) {
-        if (++digits[c] < domain_.column(t, c).size()) break;
+        if (++digits[c] < domain_.column(t, c, withGiven).size()) break;
         digits[c] = 0;
       }
     }
@@ -129,15 +134,19 @@ std::optional<Database> Search::changedGivenRows() {
   return std::nullopt;
 }
 
-std::string Search::smallDescription(std::size_t reached) const {
-  if (reached == 0) return "no database built from values (too many values for one row)";
-  return "every database of up to " + counted(reached, "row", "rows") +
-         " in all (tables the queries read) over, for each column, the queries' constants "
-         "compared with it (" +
+std::string Search::smallDescription(std::size_t reached, std::size_t reachedWithGiven) const {
+  auto upTo = [](std::size_t rows) {
+    return rows == 0 ? std::string("no database (too many for one row)")
+                     : "every database of up to " + counted(rows, "row", "rows") + " in all";
+  };
+  return upTo(reached) +
+         " (tables the queries read) over, for each column, the queries' constants compared "
+         "with it (" +
          counted(domain_.constantCount(), "constant", "constants") +
          " in all), their neighbours in byte order (" + std::to_string(domain_.neighbourCount()) +
-         "), up to " + std::to_string(domain_.givenPerColumn()) + " of its given values and " +
-         counted(domain_.freshCount(), "fresh value", "fresh values");
+         ") and " + counted(domain_.freshCount(), "fresh value", "fresh values") + "; " +
+         upTo(reachedWithGiven) + " over those and up to " +
+         std::to_string(domain_.givenPerColumn()) + " given values of the column";
 }
 
 std::string Search::changesDescription() const {

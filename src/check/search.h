@@ -4,12 +4,11 @@
 // The order: the first 1, 2, 4, ... rows of each given table the queries read, then the given
 // tables whole (a large table seldom needs all its rows to tell the queries apart, and a part of
 // it costs a fraction of the run); then (unless only given rows are allowed) the databases the
-// caller proposes; then every database of 1,
-// 2,
-// ... rows in all over the value domain's columns (value_domain.h), as long as the number of
-// databases of that size stays within a budget; then every change of one value in a sample of
-// the given rows, the sample itself first. The first database that separates the queries is
-// returned as it was found: shrinking it is shrink.h's job.
+// caller proposes; then every database of 1, 2, ... rows in all over the value domain's columns
+// (value_domain.h) without given values, then with them, each as long as the number of databases
+// of a size stays within a budget; then every change of one value in a sample of the given rows.
+// The first database that separates the queries is returned as it was found: shrinking it is
+// shrink.h's job.
 #pragma once
 
 #include <cstddef>
@@ -53,15 +52,15 @@ class Search {
   // tables, before those built from values.
   SearchOutcome run(bool fromTables, const std::vector<Database>& proposed = {});
 
-  // Every database over the domain of fewer than `below` rows, smallest first, within the
-  // budget; the first that separates the queries. `reached` is set to the largest size tried in
-  // full.
-  std::optional<Database> smallDatabases(std::size_t below, std::size_t& reached);
+  // Every database over the domain (`withGiven`: with the columns' given values) of fewer than
+  // `below` rows, smallest first, within the budget; the first that separates the queries.
+  // `reached` is set to the largest size tried in full.
+  std::optional<Database> smallDatabases(std::size_t below, bool withGiven, std::size_t& reached);
 
  private:
   std::optional<Database> givenParts();
   std::optional<Database> changedGivenRows();
-  std::string smallDescription(std::size_t reached) const;
+  std::string smallDescription(std::size_t reached, std::size_t reachedWithGiven) const;
   std::string changesDescription() const;
 
   QueryRunner& runner_;

@@ -146,6 +146,7 @@ ValueDomain::ValueDomain(const Schema& schema, const Database& given, const Quer
 
   used_.resize(schema.size());
   columns_.resize(schema.size());
+  givenColumns_.resize(schema.size());
   for (std::size_t t = 0; t < schema.size(); ++t) {
     used_[t] = first.tablesUsed[t] || second.tablesUsed[t];
     const std::size_t width = schema[t].columns.size();
@@ -163,10 +164,17 @@ ValueDomain::ValueDomain(const Schema& schema, const Database& given, const Quer
         std::vector<std::string> cells = rowValues(row);
         if (c < cells.size()) addOnce(givenValues, cells[c]);
       }
-      for (const std::string& value : givenValues) addOnce(values, value);
-      for (const std::string& value : fresh_) addOnce(values, value);
-      std::erase_if(values, [&](const std::string& v) { return !valueSurvivesInput(v, width); });
+      std::vector<std::string> withGiven = values;
+      for (const std::string& value : givenValues) addOnce(withGiven, value);
+      for (const std::string& value : fresh_) {
+        addOnce(values, value);
+        addOnce(withGiven, value);
+      }
+      auto lost = [&](const std::string& v) { return !valueSurvivesInput(v, width); };
+      std::erase_if(values, lost);
+      std::erase_if(withGiven, lost);
       columns_[t].push_back(std::move(values));
+      givenColumns_[t].push_back(std::move(withGiven));
     }
   }
 }

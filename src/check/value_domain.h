@@ -44,9 +44,10 @@ class ValueDomain {
 
   // The values a cell of the table's column takes in the search of small databases: the
   // constants compared with a column of that name (every constant tied to no column), their
-  // neighbours, the column's first given values and the fresh values.
-  const std::vector<std::string>& column(std::size_t table, std::size_t column) const {
-    return columns_[table][column];
+  // neighbours and the fresh values; `withGiven`: also the column's first given values.
+  const std::vector<std::string>& column(std::size_t table, std::size_t column,
+                                         bool withGiven) const {
+    return withGiven ? givenColumns_[table][column] : columns_[table][column];
   }
   // The values a cell may change to in a given row: every constant and neighbour, every given
   // value of a column of the same type word (at most `limit` of them) and the fresh values.
@@ -66,7 +67,8 @@ class ValueDomain {
   std::vector<std::string> constants_;   // distinct
   std::vector<std::string> neighbours_;  // distinct, none a constant
   std::vector<std::string> fresh_;
-  std::vector<std::vector<std::vector<std::string>>> columns_;
+  std::vector<std::vector<std::vector<std::string>>> columns_;       // by table, by column
+  std::vector<std::vector<std::vector<std::string>>> givenColumns_;  // the same, given values too
   std::vector<bool> used_;
   std::size_t givenPerColumn_;
 };
