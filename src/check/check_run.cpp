@@ -47,10 +47,10 @@ bool sameColumns(const QueryResult& first, const QueryResult& second) {
 class Checker {
  public:
   Checker(const AnswerFile& answer, const ParsedQuery& answerQuery,
-          const QueryResult& answerOnGiven, const CheckOptions& options, const CheckTuning& tuning)
+          const QueryResult& answerOnEmpty, const CheckOptions& options, const CheckTuning& tuning)
       : answer_(answer),
         answerQuery_(answerQuery),
-        answerOnGiven_(answerOnGiven),
+        answerOnEmpty_(answerOnEmpty),
         answerFacts_(readQueryFacts(answer.schema, answerQuery)),
         answerUnion_(readUnion(answer.schema, answerQuery)),
         options_(options),
@@ -63,15 +63,15 @@ class Checker {
     verdict.query = queryText;
     const ParsedQuery query(queryText);
     // Column lists and the errors a query can have depend on the tables' columns alone.
-    QueryResult onGiven = runner_.run(query, Database::empty(answer_.schema));
-    if (!onGiven.succeeded()) {
-      verdict.error = queryErrorIn(path, queryText, *onGiven.problem);
+    QueryResult onEmpty = runner_.run(query, Database::empty(answer_.schema));
+    if (!onEmpty.succeeded()) {
+      verdict.error = queryErrorIn(path, queryText, *onEmpty.problem);
       return verdict;
     }
-    if (!sameColumns(answerOnGiven_, onGiven)) {
+    if (!sameColumns(answerOnEmpty_, onEmpty)) {
       verdict.kind = VerdictKind::kColumnsDiffer;
-      verdict.answerResult = answerOnGiven_;
-      verdict.queryResult = std::move(onGiven);
+      verdict.answerResult = answerOnEmpty_;
+      verdict.queryResult = std::move(onEmpty);
       return verdict;
     }
 
@@ -141,7 +141,7 @@ class Checker {
 
   const AnswerFile& answer_;
   const ParsedQuery& answerQuery_;
-  const QueryResult& answerOnGiven_;
+  const QueryResult& answerOnEmpty_;
   const QueryFacts answerFacts_;
   const std::optional<UnionQuery> answerUnion_;
   const CheckOptions& options_;
@@ -176,13 +176,13 @@ int checkAll(const CheckOptions& options, std::ostream& out, std::ostream& diagn
   }
   QueryRunner runner(answer.schema);
   const ParsedQuery answerQuery(answer.query);
-  const QueryResult answerOnGiven = runner.run(answerQuery, Database::empty(answer.schema));
-  if (!answerOnGiven.succeeded()) {
-    diagnostics << queryErrorIn(options.answer, answer.query, *answerOnGiven.problem);
+  const QueryResult answerOnEmpty = runner.run(answerQuery, Database::empty(answer.schema));
+  if (!answerOnEmpty.succeeded()) {
+    diagnostics << queryErrorIn(options.answer, answer.query, *answerOnEmpty.problem);
     return kExitFileError;
   }
 
-  Checker checker(answer, answerQuery, answerOnGiven, options, tuning);
+  Checker checker(answer, answerQuery, answerOnEmpty, options, tuning);
   Report report(options.format, answer.schema, options.answer, out);
   report.begin();
   int status = kExitSuccess;
