@@ -1,0 +1,28 @@
+// One run of relalg-check: reads the answer file, checks each query file against it and writes
+// the verdicts (report.h); returns the exit status, the largest of the verdicts' (verdict.h).
+//
+// A query is checked in steps: it must run on the given tables (else the verdict is an error,
+// with relalg's message and caret); its column list must be the answer's (else columns-differ);
+// then a search (search.h) for a database on which the rows differ, which is shrunk (shrink.h)
+// and run again by both queries before it is shown (differs), or else no-difference-found with
+// what was searched.
+#pragma once
+
+#include <ostream>
+
+#include "check/check_command_line.h"
+#include "check/search.h"
+
+namespace relalg {
+
+struct CheckTuning {
+  SearchLimits search;
+  std::size_t partBudget = 50000;  // the most parts of one size tried when shrinking
+  std::size_t givenPerColumn = 2;  // given values a column of a small database takes
+  std::size_t freshValues = 2;
+};
+
+int runRelalgCheck(const CheckOptions& options, std::ostream& out, std::ostream& diagnostics,
+                   const CheckTuning& tuning = {});
+
+}  // namespace relalg
