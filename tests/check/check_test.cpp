@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -210,6 +212,95 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExamplePairs, ::testing::ValuesIn(caseNames()),
                            return name;
                          });
 
+// The strings of the json "hints" array.
+std::vector<std::string> hintsOf(const std::string& json) {
+  std::vector<std::string> hints;
+  std::size_t at = json.find("\"hints\": [");
+  if (at == std::string::npos) return hints;
+  at += 10;
+  while (json[at] != ']') {
+    if (json[at] != '"') {
+      ++at;
+      continue;
+    }
+    std::string hint;
+    for (++at; json[at] != '"'; ++at) {
+      if (json[at] == '\\') ++at;
+      hint += json[at];
+    }
+    hints.push_back(hint);
+    ++at;
+  }
+  return hints;
+}
+
+// Pairs that one edit repairs, and the edited query that must be among their hints.
+const std::map<std::string, std::string> kRepairs = {
+    {"ex-03-comparison", "project(select(books,LT(year,1970)),title)"},
+    {"ex-04-and-or", "select(members,AND(EQ(city,paris),GT(born,1989)))"},
+    {"ex-08-minus-swapped", "minus(project(books,isbn),project(loans,isbn))"},
+    {"ex-09-literal", "project(select(members,GTE(born,2000)),mname)"},
+    {"ex-11-extra-select", "project(join(members,loans),mname)"},
+    {"ex-12-double-minus",
+     "minus(project(members,mid),minus(project(members,mid),project(loans,mid)))"},
+    {"ex-13-column-compare",
+     "project(select(join(join(members,loans),books),LT(year,born)),title)"},
+};
+
+// Every hint agrees with the answer, by the plain model, on the counterexample and on random
+// parts of the given tables; the pairs that one edit repairs get that edit; --no-hints shows none.
+TEST_P(ExamplePairs, HintsAgreeWithTheAnswer) {
+  const fs::path folder = kCases / GetParam();
+  const auto [answerQuery, givenTables] = splitInput(readFile(folder / "answer.txt"));
+  const TableBlocks given = readBlocks(givenTables);
+  const fs::path file = fs::path(::testing::TempDir()) / ("hints_" + GetParam() + ".txt");
+  fs::remove(file);
+  CheckOptions options;
+  options.format = ReportFormat::kJson;
+  options.answer = (folder / "answer.txt").string();
+  options.queries = {(folder / "query.txt").string()};
+  options.counterexampleFile = file.string();
+  CheckRun run = check(options);
+  const std::vector<std::string> hints = hintsOf(run.out);
+  if (verdictOf(run) != "differs") {
+    EXPECT_TRUE(hints.empty()) << run.out;
+    return;
+  }
+  const std::string counterexample = splitInput(readFile(file)).second;
+  std::mt19937 random(7);
+  for (const std::string& hint : hints) {
+    SCOPED_TRACE(hint);
+    EXPECT_FALSE(modelSeparates(answerQuery, hint, counterexample)) << counterexample;
+    for (int trial = 0; trial < 40; ++trial) {
+      TableBlocks part = given;
+      for (auto& [schema, rows] : part) {
+        std::shuffle(rows.begin(), rows.end(), random);
+        rows.resize(std::min<std::size_t>(rows.size(), random() % 3));
+      }
+      EXPECT_FALSE(modelSeparates(answerQuery, hint, writeBlocks(part))) << writeBlocks(part);
+    }
+  }
+  if (auto repair = kRepairs.find(GetParam()); repair != kRepairs.end()) {
+    EXPECT_NE(std::find(hints.begin(), hints.end(), repair->second), hints.end()) << run.out;
+  }
+
+  options.hints = false;
+  options.counterexampleFile.reset();
+  EXPECT_EQ(hintsOf(check(options).out), std::vector<std::string>{});
+}
+
+TEST(CheckReport, HintsShowTheEditedQueryWithACaret) {
+  const fs::path folder = kCases / "ex-03-comparison";
+  CheckOptions options;
+  options.answer = (folder / "answer.txt").string();
+  options.queries = {(folder / "query.txt").string()};
+  const std::string shown =
+      "\n  project(select(books,LT(year,1970)),title)\n" + std::string(2 + 21, ' ') + "^\n";
+  EXPECT_NE(check(options).out.find(shown), std::string::npos);
+  options.hints = false;
+  EXPECT_EQ(check(options).out.find("Hints"), std::string::npos);
+}
+
 TEST(CheckCommandLine, UsageErrorsGiveStatusTwoAndTheUsage) {
   RunFolder folder("relalg-check-cli");
   const std::string usage = std::string(kCheckUsage) + "\n";
@@ -250,6 +341,7 @@ TEST(CheckCommandLine, ReadsOptionsAnywhere) {
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.options.format, ReportFormat::kCsv);
   EXPECT_TRUE(parsed.options.fromTables);
+  EXPECT_FALSE(parsed.options.hints);
   EXPECT_EQ(parsed.options.answer, "a.txt");
   EXPECT_EQ(parsed.options.queries, (std::vector<std::string>{"q1.txt", "--q2.txt"}));
   const char* help[] = {"relalg-check", "a.txt", "--help"};
@@ -309,11 +401,12 @@ TEST(CheckReport, OneLineOrObjectAQueryFile) {
             0u)
       << first;
   EXPECT_NE(first.find("}], \"seconds\": "), std::string::npos) << first;
-  EXPECT_EQ(first.substr(first.size() - 20), ", \"searched\": null}\n") << first;
+  EXPECT_NE(first.find(", \"searched\": null, \"hints\": ["), std::string::npos) << first;
   EXPECT_EQ(run.out.substr(first.size()),
             "{\"file\": \"" + options.queries[1] +
                 "\", \"verdict\": \"equivalent\", \"rows\": null, \"seconds\": " +
-                metaValue(run.out.substr(first.size()), "seconds") + ", \"searched\": null}\n");
+                metaValue(run.out.substr(first.size()), "seconds") +
+                ", \"searched\": null, \"hints\": []}\n");
 
   options.format = ReportFormat::kText;
   options.queries.pop_back();
