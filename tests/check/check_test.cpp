@@ -301,6 +301,34 @@ TEST(CheckReport, HintsShowTheEditedQueryWithACaret) {
   EXPECT_EQ(check(options).out.find("Hints"), std::string::npos);
 }
 
+// Each exercise's submissions get the verdicts its expected.txt names, and every differs verdict's
+// counterexample tells the two apart by the plain model.
+TEST(Exercises, SubmissionsGetTheirVerdicts) {
+  const fs::path exercises = fs::path(RELALG_TEST_DATA) / ".." / "examples" / "exercises";
+  ASSERT_TRUE(fs::is_directory(exercises)) << exercises;
+  for (const auto& entry : fs::directory_iterator(exercises)) {
+    if (!entry.is_directory()) continue;
+    const fs::path folder = entry.path();
+    const std::string answerQuery = splitInput(readFile(folder / "answer.txt")).first;
+    std::istringstream expected(readFile(folder / "expected.txt"));
+    for (std::string file, verdict; expected >> file >> verdict;) {
+      SCOPED_TRACE((folder / file).string());
+      const fs::path counterexample = fs::path(::testing::TempDir()) / "exercise.txt";
+      fs::remove(counterexample);
+      CheckOptions options;
+      options.format = ReportFormat::kJson;
+      options.answer = (folder / "answer.txt").string();
+      options.queries = {(folder / file).string()};
+      options.counterexampleFile = counterexample.string();
+      CheckRun run = check(options);
+      EXPECT_EQ(verdictOf(run), verdict) << run.out << run.err;
+      if (verdict == "differs")
+        expectMinimalCounterexample(answerQuery, counterexample, std::numeric_limits<int>::max(),
+                                    nullptr);
+    }
+  }
+}
+
 TEST(CheckCommandLine, UsageErrorsGiveStatusTwoAndTheUsage) {
   RunFolder folder("relalg-check-cli");
   const std::string usage = std::string(kCheckUsage) + "\n";
