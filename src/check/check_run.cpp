@@ -139,6 +139,7 @@ class Checker {
     std::vector<Hint> found;
     std::vector<std::string> tried;
     std::size_t searches = 0;
+    const auto start = std::chrono::steady_clock::now();
     const Database empty = Database::empty(answer_.schema);
     for (const QueryEdit& edit : singleEdits(query, values)) {
       if (found.size() >= tuning_.shownHints || tried.size() >= tuning_.hintEdits) break;
@@ -148,9 +149,9 @@ class Checker {
       const ParsedQuery edited(text);
       QueryResult onEmpty = runner_.run(edited, empty);
       if (!onEmpty.succeeded() || !sameColumns(answerOnEmpty_, onEmpty) ||
-          !agreesOn(edited, counterexample) || !agreesOn(edited, answer_.given))
+          !agreesOn(edited, counterexample))
         continue;
-      if (!agreesEverywhere(edited, searches)) continue;
+      if (!agreesEverywhere(edited, searches, start)) continue;
       found.push_back({std::move(text), edit.begin});
     }
     return found;
@@ -162,13 +163,17 @@ class Checker {
     return first.succeeded() && second.succeeded() && first.rows == second.rows;
   }
 
-  // Proved equivalent, or not told apart by a search as wide as the query's (none when the hints'
-  // budget of searches is spent).
-  bool agreesEverywhere(const ParsedQuery& edited, std::size_t& searches) {
+  // Proved equivalent, or not told apart by a search as wide as the query's, the given tables
+  // included (none when the hints' budget of searches or of time is spent).
+  bool agreesEverywhere(const ParsedQuery& edited, std::size_t& searches,
+                        std::chrono::steady_clock::time_point start) {
     if (std::optional<UnionQuery> editedUnion = readUnion(answer_.schema, edited);
         editedUnion && answerUnion_)
       return equivalentUnions(*answerUnion_, *editedUnion);
-    if (searches >= tuning_.hintSearches) return false;
+    if (searches >= tuning_.hintSearches ||
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
+            tuning_.hintSeconds)
+      return false;
     ++searches;
     const QueryFacts editedFacts = readQueryFacts(answer_.schema, edited);
     const ValueDomain domain(answer_.schema, answer_.given, answerFacts_, editedFacts,

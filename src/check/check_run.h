@@ -6,9 +6,9 @@
 // then a search (search.h) for a database on which the rows differ, which is shrunk (shrink.h)
 // and run again by both queries before it is shown (differs), or else no-difference-found with
 // what was searched. A differs verdict then gets its hints (hints.h): single edits of the query
-// that agree with the answer on the counterexample and the given tables and that a fresh,
-// smaller search of the edited query does not tell apart from the answer (or, for unions of
-// conjunctive queries, that are proved equivalent to it).
+// that agree with the answer on the counterexample and that are proved equivalent to it (unions
+// of conjunctive queries) or that a fresh search of the edited query, as wide as the query's,
+// does not tell apart from it.
 #pragma once
 
 #include <ostream>
@@ -23,10 +23,12 @@ struct CheckTuning {
   std::size_t partBudget = 50000;  // the most parts of one size tried when shrinking
   std::size_t givenPerColumn = 2;  // given values a column of a small database takes
   std::size_t freshValues = 2;
-  // Hints: the most edits tried, the most of them searched afresh (as the query was), the most
-  // shown.
+  // Hints: the most edits tried, the most of them searched afresh (as the query was), the time
+  // after which no new search starts (a search runs the given tables, which may be large), and
+  // the most shown.
   std::size_t hintEdits = 80;
   std::size_t hintSearches = 3;
+  double hintSeconds = 1.0;
   std::size_t shownHints = 3;
 };
 

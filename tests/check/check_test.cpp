@@ -114,9 +114,9 @@ struct CheckRun {
   std::string err;
 };
 
-CheckRun check(const CheckOptions& options) {
+CheckRun check(const CheckOptions& options, const CheckTuning& tuning = {}) {
   std::ostringstream out, err;
-  int status = runRelalgCheck(options, out, err);
+  int status = runRelalgCheck(options, out, err, tuning);
   return {status, out.str(), err.str()};
 }
 
@@ -260,7 +260,9 @@ TEST_P(ExamplePairs, HintsAgreeWithTheAnswer) {
   options.answer = (folder / "answer.txt").string();
   options.queries = {(folder / "query.txt").string()};
   options.counterexampleFile = file.string();
-  CheckRun run = check(options);
+  CheckTuning tuning;
+  tuning.hintSeconds = 1e9;  // the hints found must not depend on the machine's speed
+  CheckRun run = check(options, tuning);
   const std::vector<std::string> hints = hintsOf(run.out);
   if (verdictOf(run) != "differs") {
     EXPECT_TRUE(hints.empty()) << run.out;
