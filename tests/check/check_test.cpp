@@ -14,6 +14,7 @@
 
 #include "check/check_command_line.h"
 #include "check/check_run.h"
+#include "check/hints.h"
 #include "check/value_domain.h"
 #include "model/model.h"
 #include "read_file.h"
@@ -328,6 +329,52 @@ TEST(Exercises, SubmissionsGetTheirVerdicts) {
         expectMinimalCounterexample(answerQuery, counterexample, std::numeric_limits<int>::max(),
                                     nullptr);
     }
+  }
+}
+
+// Edits are spliced where the trees say, spaces and inner calls kept as written; edits that are
+// not single edits of the list never appear.
+TEST(SingleEdits, SplicedAtTheTreesPositions) {
+  struct Case {
+    std::string query;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"minus(project(loans,isbn), books)", {"minus(books, project(loans,isbn))"}, {}},
+      {"select(T, NOT(EQ(a,z)))",
+       {"select(T, EQ(a,z))", "select(T, NOT(NEQ(a,z)))", "select(T, NOT(EQ(a,7)))", "T"},
+       {"select(T, NOT(NOT(EQ(a,z))))", "select(T, NOT(EQ(7,z)))"}},
+      {"project(select(T,AND(LT(a,5),  GT(b,c))),a,b)",
+       {"project(T,a,b)", "project(select(T,AND(LT(a,5),  GT(b,c))),b)",
+        "project(select(T,AND(LT(a,5),  GT(b,c))),a)",
+        "project(select(T,AND(LT(a,5),  GT(b,c))),a,b,x)",
+        "project(select(T,OR(LT(a,5),  GT(b,c))),a,b)",
+        "project(select(T,AND(LTE(a,5),  GT(b,c))),a,b)",
+        "project(select(T,AND(LT(a,5),  GTE(b,c))),a,b)",
+        "project(select(T,AND(LT(a,7),  GT(b,c))),a,b)",
+        "project(select(T,NOT(AND(LT(a,5),  GT(b,c)))),a,b)",
+        "project(select(T,AND(LT(a,5),  NOT(GT(b,c)))),a,b)"},
+       {"project(select(T,AND(LT(a,5),  GT(b,7))),a,b)"}},
+  };
+  EditValues values;
+  values.columns = {"a", "b", "c"};
+  values.projectable = {"a", "x"};
+  values.literals = {"7"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    const ParsedQuery query(c.query);
+    std::vector<std::string> edited;
+    int cost = 0;
+    for (const QueryEdit& edit : singleEdits(query, values)) {
+      edited.push_back(edit.applyTo(c.query));
+      EXPECT_GE(edit.cost, cost) << "cheapest first";
+      cost = edit.cost;
+    }
+    for (const std::string& text : c.present)
+      EXPECT_NE(std::find(edited.begin(), edited.end(), text), edited.end()) << text;
+    for (const std::string& text : c.absent)
+      EXPECT_EQ(std::find(edited.begin(), edited.end(), text), edited.end()) << text;
   }
 }
 
