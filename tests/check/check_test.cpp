@@ -304,8 +304,8 @@ TEST(CheckReport, HintsShowTheEditedQueryWithACaret) {
   EXPECT_EQ(check(options).out.find("Hints"), std::string::npos);
 }
 
-// Each exercise's submissions get the verdicts its expected.txt names, and every differs verdict's
-// counterexample tells the two apart by the plain model.
+// Each exercise's submissions get the verdicts its file "verdicts" names, and every differs
+// verdict's counterexample tells the two apart by the plain model.
 TEST(Exercises, SubmissionsGetTheirVerdicts) {
   const fs::path exercises = fs::path(RELALG_TEST_DATA) / ".." / "examples" / "exercises";
   ASSERT_TRUE(fs::is_directory(exercises)) << exercises;
@@ -313,7 +313,7 @@ TEST(Exercises, SubmissionsGetTheirVerdicts) {
     if (!entry.is_directory()) continue;
     const fs::path folder = entry.path();
     const std::string answerQuery = splitInput(readFile(folder / "answer.txt")).first;
-    std::istringstream expected(readFile(folder / "expected.txt"));
+    std::istringstream expected(readFile(folder / "verdicts"));
     for (std::string file, verdict; expected >> file >> verdict;) {
       SCOPED_TRACE((folder / file).string());
       const fs::path counterexample = fs::path(::testing::TempDir()) / "exercise.txt";
