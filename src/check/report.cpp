@@ -150,8 +150,10 @@ void Report::addText(const Verdict& verdict) {
   out_ << "\nThe answer's calls:\n" << verdict.answerTrace;
   out_ << "\nThe calls of " << shown(verdict.path) << ":\n" << verdict.queryTrace;
   if (verdict.hints.empty()) return;
-  out_ << "\nHints: " << (verdict.hints.size() == 1 ? "a single edit" : "single edits") << " of "
-       << shown(verdict.path) << " that agree with the answer on every database searched:\n";
+  bool one = verdict.hints.size() == 1;
+  out_ << "\nHints: " << (one ? "a single edit" : "single edits") << " of " << shown(verdict.path)
+       << (one ? " that agrees" : " that agree")
+       << " with the answer on every database searched:\n";
   for (const Hint& hint : verdict.hints) out_ << queryContext(hint.query, hint.position);
 }
 
