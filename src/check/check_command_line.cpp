@@ -33,7 +33,10 @@ ParsedCheckCommandLine parseCheckCommandLine(int argc, const char* const* argv) 
         parsed.options.fromTables = true;
         continue;
       }
-      if (argument == "--no-hints") continue;  // hints are never shown
+      if (argument == "--no-hints") {
+        parsed.options.hints = false;
+        continue;
+      }
       std::string_view option = argument.substr(0, argument.find('='));
       if (option != "--format" && option != "--counterexample")
         return fail("unknown option " + quoted(argument));
@@ -101,7 +104,7 @@ Options:
                            QUERY's query, an empty line, the answer's tables with the
                            counterexample's rows (one QUERY file only)
   --from-tables            only parts of the given tables are tried
-  --no-hints               accepted; no hints are shown
+  --no-hints               no hints (single edits that make a query agree)
   -h, --help               this text;  --version  the version
 
 Exit status, the largest over all QUERY files: 0 equivalent or no difference found, 1 differs or

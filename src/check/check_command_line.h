@@ -15,6 +15,7 @@ struct CheckOptions {
   ReportFormat format = ReportFormat::kText;
   std::optional<std::string> counterexampleFile;  // --counterexample FILE
   bool fromTables = false;                        // --from-tables
+  bool hints = true;                              // off with --no-hints
   std::string answer;
   std::vector<std::string> queries;
 };

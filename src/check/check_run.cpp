@@ -1,14 +1,17 @@
 #include "check/check_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/evaluation_error.h"
 #include "base/exit_status.h"
 #include "base/quoted.h"
 #include "check/check_files.h"
 #include "check/conjunctive.h"
+#include "check/hints.h"
 #include "check/query_runner.h"
 #include "check/report.h"
 #include "check/shrink.h"
@@ -114,11 +117,72 @@ class Checker {
     verdict.fromGiven = answer_.given.contains(smallest);
     verdict.answerTrace = traceOfRun(answer_.schema, answerQuery_, smallest);
     verdict.queryTrace = traceOfRun(answer_.schema, query, smallest);
+    if (options_.hints) verdict.hints = hints(query, smallest);
     verdict.counterexample = std::move(smallest);
     return verdict;
   }
 
  private:
+  // The edits of `query` that agree with the answer wherever the checker looks, cheapest first.
+  std::vector<Hint> hints(const ParsedQuery& query, const Database& counterexample) {
+    EditValues values;
+    for (const TableShape& table : answer_.schema)
+      for (const auto& column : table.columns) values.columns.push_back(column.name);
+    for (const auto& column : answerOnEmpty_.columns) values.projectable.push_back(column.name);
+    const QueryFacts queryFacts = readQueryFacts(answer_.schema, query);
+    for (const QueryFacts* facts : {&answerFacts_, &queryFacts})
+      for (const Constant& constant : facts->constants)
+        if (std::find(values.literals.begin(), values.literals.end(), constant.value) ==
+            values.literals.end())
+          values.literals.push_back(constant.value);
+
+    std::vector<Hint> found;
+    std::vector<std::string> tried;
+    std::size_t searches = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const Database empty = Database::empty(answer_.schema);
+    for (const QueryEdit& edit : singleEdits(query, values)) {
+      if (found.size() >= tuning_.shownHints || tried.size() >= tuning_.hintEdits) break;
+      std::string text = edit.applyTo(query.text);
+      if (std::find(tried.begin(), tried.end(), text) != tried.end()) continue;
+      tried.push_back(text);
+      const ParsedQuery edited(text);
+      QueryResult onEmpty = runner_.run(edited, empty);
+      if (!onEmpty.succeeded() || !sameColumns(answerOnEmpty_, onEmpty) ||
+          !agreesOn(edited, counterexample))
+        continue;
+      if (!agreesEverywhere(edited, searches, start)) continue;
+      found.push_back({std::move(text), edit.begin});
+    }
+    return found;
+  }
+
+  bool agreesOn(const ParsedQuery& edited, const Database& database) {
+    QueryResult first = runner_.run(answerQuery_, database);
+    QueryResult second = runner_.run(edited, database);
+    return first.succeeded() && second.succeeded() && first.rows == second.rows;
+  }
+
+  // Proved equivalent, or not told apart by a search as wide as the query's, the given tables
+  // included (none when the hints' budget of searches or of time is spent).
+  bool agreesEverywhere(const ParsedQuery& edited, std::size_t& searches,
+                        std::chrono::steady_clock::time_point start) {
+    if (std::optional<UnionQuery> editedUnion = readUnion(answer_.schema, edited);
+        editedUnion && answerUnion_)
+      return equivalentUnions(*answerUnion_, *editedUnion);
+    if (searches >= tuning_.hintSearches ||
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >=
+            tuning_.hintSeconds)
+      return false;
+    ++searches;
+    const QueryFacts editedFacts = readQueryFacts(answer_.schema, edited);
+    const ValueDomain domain(answer_.schema, answer_.given, answerFacts_, editedFacts,
+                             tuning_.givenPerColumn, tuning_.freshValues);
+    Search search(runner_, answerQuery_, edited, answer_.schema, answer_.given, domain,
+                  tuning_.search);
+    return !search.run(options_.fromTables).separating;
+  }
+
   // A 1-minimal part of `separating`, then anything smaller: a smaller part of it, or (when
   // values may be made up) a smaller database over the domain.
   Database shrink(const ParsedQuery& query, Search& search, const Database& separating) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/quoted.h"
+#include "diagnostics/messages.h"
 
 namespace relalg {
 
@@ -148,6 +149,12 @@ void Report::addText(const Verdict& verdict) {
   sideBySide(out_, left, right);
   out_ << "\nThe answer's calls:\n" << verdict.answerTrace;
   out_ << "\nThe calls of " << shown(verdict.path) << ":\n" << verdict.queryTrace;
+  if (verdict.hints.empty()) return;
+  bool one = verdict.hints.size() == 1;
+  out_ << "\nHints: " << (one ? "a single edit" : "single edits") << " of " << shown(verdict.path)
+       << (one ? " that agrees" : " that agree")
+       << " with the answer on every database searched:\n";
+  for (const Hint& hint : verdict.hints) out_ << queryContext(hint.query, hint.position);
 }
 
 void Report::addJson(const Verdict& verdict) {
@@ -168,7 +175,10 @@ void Report::addJson(const Verdict& verdict) {
   out_ << ", \"seconds\": " << secondsText(verdict.seconds) << ", \"searched\": "
        << (verdict.kind == VerdictKind::kNoDifferenceFound ? jsonString(verdict.searched)
                                                            : std::string("null"))
-       << "}\n";
+       << ", \"hints\": [";
+  for (std::size_t i = 0; i < verdict.hints.size(); ++i)
+    out_ << (i > 0 ? ", " : "") << jsonString(verdict.hints[i].query);
+  out_ << "]}\n";
 }
 
 void Report::addCsv(const Verdict& verdict) {

@@ -2,9 +2,11 @@
 // counterexample as a relalg input file.
 //
 // text  the verdict, what was searched or the counterexample's tables with their rows, both
-//       results side by side and each query's calls with the table each call made
+//       results side by side, each query's calls with the table each call made and the hints,
+//       each edited query with a caret under its edit
 // json  one object a line, a query file each: file, verdict, rows (the counterexample's rows,
-//       every table's together, or null), seconds, searched (null for a counterexample)
+//       every table's together, or null), seconds, searched (null for a counterexample), hints
+//       (the edited queries, an empty array when none)
 // csv   a header line, then one line a query file: file,verdict,rows,seconds,searched
 #pragma once
 

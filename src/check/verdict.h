@@ -1,6 +1,7 @@
 // What relalg-check finds about one query file, and the exit status it stands for.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,11 @@
 #include "check/query_runner.h"
 
 namespace relalg {
+
+struct Hint {
+  std::string query;     // the edited query
+  std::size_t position;  // where its edit begins
+};
 
 enum class VerdictKind { kEquivalent, kDiffers, kColumnsDiffer, kNoDifferenceFound, kError };
 
@@ -26,6 +32,8 @@ struct Verdict {
   std::string answerTrace;
   std::string queryTrace;
   bool fromGiven = false;  // the counterexample is part of the given tables
+  // kDiffers: edited queries that agree with the answer wherever it was searched, cheapest first.
+  std::vector<Hint> hints;
 
   std::string searched;  // kNoDifferenceFound (and kDiffers): what was looked through
   std::string error;     // kError: the diagnostic lines, as written on standard error

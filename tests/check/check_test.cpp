@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "check/check_command_line.h"
 #include "check/check_run.h"
+#include "check/hints.h"
 #include "check/value_domain.h"
 #include "model/model.h"
 #include "read_file.h"
@@ -112,9 +115,9 @@ struct CheckRun {
   std::string err;
 };
 
-CheckRun check(const CheckOptions& options) {
+CheckRun check(const CheckOptions& options, const CheckTuning& tuning = {}) {
   std::ostringstream out, err;
-  int status = runRelalgCheck(options, out, err);
+  int status = runRelalgCheck(options, out, err, tuning);
   return {status, out.str(), err.str()};
 }
 
@@ -210,6 +213,171 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExamplePairs, ::testing::ValuesIn(caseNames()),
                            return name;
                          });
 
+// The strings of the json "hints" array.
+std::vector<std::string> hintsOf(const std::string& json) {
+  std::vector<std::string> hints;
+  std::size_t at = json.find("\"hints\": [");
+  if (at == std::string::npos) return hints;
+  at += 10;
+  while (json[at] != ']') {
+    if (json[at] != '"') {
+      ++at;
+      continue;
+    }
+    std::string hint;
+    for (++at; json[at] != '"'; ++at) {
+      if (json[at] == '\\') ++at;
+      hint += json[at];
+    }
+    hints.push_back(hint);
+    ++at;
+  }
+  return hints;
+}
+
+// Pairs that one edit repairs, and the edited query that must be among their hints.
+const std::map<std::string, std::string> kRepairs = {
+    {"ex-03-comparison", "project(select(books,LT(year,1970)),title)"},
+    {"ex-04-and-or", "select(members,AND(EQ(city,paris),GT(born,1989)))"},
+    {"ex-08-minus-swapped", "minus(project(books,isbn),project(loans,isbn))"},
+    {"ex-09-literal", "project(select(members,GTE(born,2000)),mname)"},
+    {"ex-11-extra-select", "project(join(members,loans),mname)"},
+    {"ex-12-double-minus",
+     "minus(project(members,mid),minus(project(members,mid),project(loans,mid)))"},
+    {"ex-13-column-compare",
+     "project(select(join(join(members,loans),books),LT(year,born)),title)"},
+};
+
+// Every hint agrees with the answer, by the plain model, on the counterexample and on random
+// parts of the given tables; the pairs that one edit repairs get that edit; --no-hints shows none.
+TEST_P(ExamplePairs, HintsAgreeWithTheAnswer) {
+  const fs::path folder = kCases / GetParam();
+  const auto [answerQuery, givenTables] = splitInput(readFile(folder / "answer.txt"));
+  const TableBlocks given = readBlocks(givenTables);
+  const fs::path file = fs::path(::testing::TempDir()) / ("hints_" + GetParam() + ".txt");
+  fs::remove(file);
+  CheckOptions options;
+  options.format = ReportFormat::kJson;
+  options.answer = (folder / "answer.txt").string();
+  options.queries = {(folder / "query.txt").string()};
+  options.counterexampleFile = file.string();
+  CheckTuning tuning;
+  tuning.hintSeconds = 1e9;  // the hints found must not depend on the machine's speed
+  CheckRun run = check(options, tuning);
+  const std::vector<std::string> hints = hintsOf(run.out);
+  if (verdictOf(run) != "differs") {
+    EXPECT_TRUE(hints.empty()) << run.out;
+    return;
+  }
+  const std::string counterexample = splitInput(readFile(file)).second;
+  std::mt19937 random(7);
+  for (const std::string& hint : hints) {
+    SCOPED_TRACE(hint);
+    EXPECT_FALSE(modelSeparates(answerQuery, hint, counterexample)) << counterexample;
+    for (int trial = 0; trial < 40; ++trial) {
+      TableBlocks part = given;
+      for (auto& [schema, rows] : part) {
+        std::shuffle(rows.begin(), rows.end(), random);
+        rows.resize(std::min<std::size_t>(rows.size(), random() % 3));
+      }
+      EXPECT_FALSE(modelSeparates(answerQuery, hint, writeBlocks(part))) << writeBlocks(part);
+    }
+  }
+  if (auto repair = kRepairs.find(GetParam()); repair != kRepairs.end()) {
+    EXPECT_NE(std::find(hints.begin(), hints.end(), repair->second), hints.end()) << run.out;
+  }
+
+  options.hints = false;
+  options.counterexampleFile.reset();
+  EXPECT_EQ(hintsOf(check(options).out), std::vector<std::string>{});
+}
+
+TEST(CheckReport, HintsShowTheEditedQueryWithACaret) {
+  const fs::path folder = kCases / "ex-03-comparison";
+  CheckOptions options;
+  options.answer = (folder / "answer.txt").string();
+  options.queries = {(folder / "query.txt").string()};
+  const std::string shown =
+      "\n  project(select(books,LT(year,1970)),title)\n" + std::string(2 + 21, ' ') + "^\n";
+  EXPECT_NE(check(options).out.find(shown), std::string::npos);
+  options.hints = false;
+  EXPECT_EQ(check(options).out.find("Hints"), std::string::npos);
+}
+
+// Each exercise's submissions get the verdicts its file "verdicts" names, and every differs
+// verdict's counterexample tells the two apart by the plain model.
+TEST(Exercises, SubmissionsGetTheirVerdicts) {
+  const fs::path exercises = fs::path(RELALG_TEST_DATA) / ".." / "examples" / "exercises";
+  ASSERT_TRUE(fs::is_directory(exercises)) << exercises;
+  for (const auto& entry : fs::directory_iterator(exercises)) {
+    if (!entry.is_directory()) continue;
+    const fs::path folder = entry.path();
+    const std::string answerQuery = splitInput(readFile(folder / "answer.txt")).first;
+    std::istringstream expected(readFile(folder / "verdicts"));
+    for (std::string file, verdict; expected >> file >> verdict;) {
+      SCOPED_TRACE((folder / file).string());
+      const fs::path counterexample = fs::path(::testing::TempDir()) / "exercise.txt";
+      fs::remove(counterexample);
+      CheckOptions options;
+      options.format = ReportFormat::kJson;
+      options.answer = (folder / "answer.txt").string();
+      options.queries = {(folder / file).string()};
+      options.counterexampleFile = counterexample.string();
+      CheckRun run = check(options);
+      EXPECT_EQ(verdictOf(run), verdict) << run.out << run.err;
+      if (verdict == "differs")
+        expectMinimalCounterexample(answerQuery, counterexample, std::numeric_limits<int>::max(),
+                                    nullptr);
+    }
+  }
+}
+
+// Edits are spliced where the trees say, spaces and inner calls kept as written; edits that are
+// not single edits of the list never appear.
+TEST(SingleEdits, SplicedAtTheTreesPositions) {
+  struct Case {
+    std::string query;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"minus(project(loans,isbn), books)", {"minus(books, project(loans,isbn))"}, {}},
+      {"select(T, NOT(EQ(a,z)))",
+       {"select(T, EQ(a,z))", "select(T, NOT(NEQ(a,z)))", "select(T, NOT(EQ(a,7)))", "T"},
+       {"select(T, NOT(NOT(EQ(a,z))))", "select(T, NOT(EQ(7,z)))"}},
+      {"project(select(T,AND(LT(a,5),  GT(b,c))),a,b)",
+       {"project(T,a,b)", "project(select(T,AND(LT(a,5),  GT(b,c))),b)",
+        "project(select(T,AND(LT(a,5),  GT(b,c))),a)",
+        "project(select(T,AND(LT(a,5),  GT(b,c))),a,b,x)",
+        "project(select(T,OR(LT(a,5),  GT(b,c))),a,b)",
+        "project(select(T,AND(LTE(a,5),  GT(b,c))),a,b)",
+        "project(select(T,AND(LT(a,5),  GTE(b,c))),a,b)",
+        "project(select(T,AND(LT(a,7),  GT(b,c))),a,b)",
+        "project(select(T,NOT(AND(LT(a,5),  GT(b,c)))),a,b)",
+        "project(select(T,AND(LT(a,5),  NOT(GT(b,c)))),a,b)"},
+       {"project(select(T,AND(LT(a,5),  GT(b,7))),a,b)"}},
+  };
+  EditValues values;
+  values.columns = {"a", "b", "c"};
+  values.projectable = {"a", "x"};
+  values.literals = {"7"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    const ParsedQuery query(c.query);
+    std::vector<std::string> edited;
+    int cost = 0;
+    for (const QueryEdit& edit : singleEdits(query, values)) {
+      edited.push_back(edit.applyTo(c.query));
+      EXPECT_GE(edit.cost, cost) << "cheapest first";
+      cost = edit.cost;
+    }
+    for (const std::string& text : c.present)
+      EXPECT_NE(std::find(edited.begin(), edited.end(), text), edited.end()) << text;
+    for (const std::string& text : c.absent)
+      EXPECT_EQ(std::find(edited.begin(), edited.end(), text), edited.end()) << text;
+  }
+}
+
 TEST(CheckCommandLine, UsageErrorsGiveStatusTwoAndTheUsage) {
   RunFolder folder("relalg-check-cli");
   const std::string usage = std::string(kCheckUsage) + "\n";
@@ -250,6 +418,7 @@ TEST(CheckCommandLine, ReadsOptionsAnywhere) {
   ASSERT_EQ(parsed.error, "");
   EXPECT_EQ(parsed.options.format, ReportFormat::kCsv);
   EXPECT_TRUE(parsed.options.fromTables);
+  EXPECT_FALSE(parsed.options.hints);
   EXPECT_EQ(parsed.options.answer, "a.txt");
   EXPECT_EQ(parsed.options.queries, (std::vector<std::string>{"q1.txt", "--q2.txt"}));
   const char* help[] = {"relalg-check", "a.txt", "--help"};
@@ -309,11 +478,12 @@ TEST(CheckReport, OneLineOrObjectAQueryFile) {
             0u)
       << first;
   EXPECT_NE(first.find("}], \"seconds\": "), std::string::npos) << first;
-  EXPECT_EQ(first.substr(first.size() - 20), ", \"searched\": null}\n") << first;
+  EXPECT_NE(first.find(", \"searched\": null, \"hints\": ["), std::string::npos) << first;
   EXPECT_EQ(run.out.substr(first.size()),
             "{\"file\": \"" + options.queries[1] +
                 "\", \"verdict\": \"equivalent\", \"rows\": null, \"seconds\": " +
-                metaValue(run.out.substr(first.size()), "seconds") + ", \"searched\": null}\n");
+                metaValue(run.out.substr(first.size()), "seconds") +
+                ", \"searched\": null, \"hints\": []}\n");
 
   options.format = ReportFormat::kText;
   options.queries.pop_back();
