@@ -54,10 +54,10 @@ MemoryTables QueryRunner::tablesOf(const Database& database) const {
   return memoryTables(schema_, database);
 }
 
-QueryResult QueryRunner::run(const ParsedQuery& query, const Database& database) {
-  MemoryTables tables = tablesOf(database);
+QueryResult QueryRunner::runOn(const ParsedQuery& query, const MemoryTables& tables) {
   TableCatalog catalog = tables.catalog();
   ++runs_;
+  // Nothing the session tells is kept.
   silenced_.str({});
   try {
     return resultOf(session_.run(query, catalog), catalog);
@@ -68,23 +68,17 @@ QueryResult QueryRunner::run(const ParsedQuery& query, const Database& database)
   }
 }
 
+QueryResult QueryRunner::run(const ParsedQuery& query, const Database& database) {
+  return runOn(query, tablesOf(database));
+}
+
 bool QueryRunner::separates(const ParsedQuery& first, const ParsedQuery& second,
                             const Database& database) {
   MemoryTables tables = tablesOf(database);
-  QueryResult results[2];
-  const ParsedQuery* queries[2] = {&first, &second};
-  for (int i = 0; i < 2; ++i) {
-    TableCatalog catalog = tables.catalog();
-    ++runs_;
-    try {
-      results[i] = resultOf(session_.run(*queries[i], catalog), catalog);
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    if (!results[i].succeeded()) return false;
-  }
-  silenced_.str({});
-  return results[0].rows != results[1].rows;
+  QueryResult firstResult = runOn(first, tables);
+  if (!firstResult.succeeded()) return false;
+  QueryResult secondResult = runOn(second, tables);
+  return secondResult.succeeded() && firstResult.rows != secondResult.rows;
 }
 
 std::string traceOfRun(const Schema& schema, const ParsedQuery& query, const Database& database) {

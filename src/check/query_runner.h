@@ -37,6 +37,8 @@ class QueryRunner {
 
  private:
   MemoryTables tablesOf(const Database& database) const;
+  // One run of `query` on a fresh catalog of `tables`.
+  QueryResult runOn(const ParsedQuery& query, const MemoryTables& tables);
 
   const Schema& schema_;
   std::ostringstream silenced_;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/json_text.h"
 #include "base/quoted.h"
 #include "diagnostics/messages.h"
 
@@ -46,24 +47,6 @@ void sideBySide(std::ostream& out, std::vector<std::string> left, std::vector<st
     if (!right[i].empty()) line += std::string(width - left[i].size() + 4, ' ') + right[i];
     out << line << '\n';
   }
-}
-
-std::string jsonString(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
 }
 
 std::string csvField(std::string_view text) {

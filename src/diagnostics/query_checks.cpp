@@ -205,8 +205,7 @@ void QueryChecks::explainError(EvaluationError& error) {
   }
 }
 
-QueryChecks::Problem QueryChecks::missingResult(std::string_view result,
-                                                std::size_t inputBytes) const {
+QueryProblem QueryChecks::missingResult(std::string_view result, std::size_t inputBytes) const {
   constexpr std::size_t kNone = EvaluationError::kNoPosition;
   if (query_.empty()) {
     if (inputBytes == 0) return {"the query is empty: the input file is empty", kNone};

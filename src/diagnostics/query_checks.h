@@ -28,6 +28,13 @@
 
 namespace relalg {
 
+// A query that cannot be evaluated: what to tell, and where in the query text
+// (EvaluationError::kNoPosition when nowhere in particular).
+struct QueryProblem {
+  std::string message;
+  std::size_t position;
+};
+
 class QueryChecks {
  public:
   // `tree` is `query` parsed, the tree the evaluation runs. `notes` (may be null) gives the
@@ -45,13 +52,8 @@ class QueryChecks {
   void unclosedCall(const UnclosedCall& call, std::string_view name);
   void explainError(EvaluationError& error);
 
-  // Why the query's result `result` names no table: the message and the position in the query
-  // (EvaluationError::kNoPosition when none). `inputBytes` is the size of the input file.
-  struct Problem {
-    std::string message;
-    std::size_t position;
-  };
-  Problem missingResult(std::string_view result, std::size_t inputBytes) const;
+  // Why the query's result `result` names no table. `inputBytes` is the size of the input file.
+  QueryProblem missingResult(std::string_view result, std::size_t inputBytes) const;
 
   // Warnings about a result that names a table: calls never closed, several tables of its name.
   void checkResult(std::string_view result);

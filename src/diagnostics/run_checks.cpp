@@ -94,8 +94,7 @@ const QueryWatch* RunChecks::watch(TableCatalog& catalog, const QueryTree& tree,
   return &watch_;
 }
 
-QueryChecks::Problem RunChecks::missingResult(std::string_view result,
-                                              std::size_t inputBytes) const {
+QueryProblem RunChecks::missingResult(std::string_view result, std::size_t inputBytes) const {
   if (!checks_)
     return {"the query's result " + quotedExcerpt(result) + " names no table",
             EvaluationError::kNoPosition};

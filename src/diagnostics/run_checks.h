@@ -58,7 +58,7 @@ class RunChecks {
   const QueryWatch* watch(TableCatalog& catalog, const QueryTree& tree, std::string_view query,
                           const TableCatalog* inputRows = nullptr);
   // Why the result names no table (see QueryChecks::missingResult).
-  QueryChecks::Problem missingResult(std::string_view result, std::size_t inputBytes) const;
+  QueryProblem missingResult(std::string_view result, std::size_t inputBytes) const;
   // Warnings about a result that names a table.
   void checkResult(std::string_view result);
   // Says how many warnings were not shown.

@@ -71,8 +71,7 @@ RunOutcome Session::run(const ParsedQuery& query, TableCatalog& catalog, std::si
     return outcome;
   }
   if (catalog.findLatestTable(outcome.result) == nullptr) {
-    QueryChecks::Problem problem = checks_.missingResult(outcome.result, inputBytes);
-    outcome.problem = QueryProblem{std::move(problem.message), problem.position};
+    outcome.problem = checks_.missingResult(outcome.result, inputBytes);
     return outcome;
   }
   checks_.checkResult(outcome.result);

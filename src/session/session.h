@@ -37,13 +37,6 @@
 
 namespace relalg {
 
-// A query that cannot be evaluated: what to tell, and where in the query text
-// (EvaluationError::kNoPosition when nowhere in particular).
-struct QueryProblem {
-  std::string message;
-  std::size_t position;
-};
-
 // The query text and its tree, parsed once (query/query_tree.h). Runs only read it.
 struct ParsedQuery {
   explicit ParsedQuery(std::string queryText)

@@ -1,7 +1,9 @@
 #include "sql/sql_command_line.h"
 
+#include <optional>
 #include <string_view>
 
+#include "base/option_value.h"
 #include "base/quoted.h"
 
 namespace relalg {
@@ -25,17 +27,12 @@ ParsedCommandLine parseSqlCommandLine(int argc, const char* const* argv) {
         parsed.help = true;
         return parsed;
       }
-      std::string_view option = argument.substr(0, argument.find('='));
+      std::string_view option = optionName(argument);
       if (option != "--dialect" && option != "--data")
         return fail("unknown option " + quoted(argument));
-      std::string_view value;
-      if (option.size() < argument.size()) {
-        value = argument.substr(option.size() + 1);
-      } else if (i + 1 < argc) {
-        value = argv[++i];
-      } else {
-        return fail(std::string(option) + " needs a value");
-      }
+      std::optional<std::string_view> given = optionValue(argc, argv, i);
+      if (!given) return fail(std::string(option) + " needs a value");
+      std::string_view value = *given;
       if (option == "--dialect") {
         std::optional<Dialect> dialect = parseDialect(value);
         if (!dialect)

@@ -2,32 +2,11 @@
 
 #include <cstdio>
 
+#include "base/json_text.h"
 #include "operators/operator_table.h"
 #include "row/row.h"
 
 namespace relalg {
-
-namespace {
-
-void appendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
-}  // namespace
 
 void CallRecorder::callStarts(const OperatorCall& call, const std::vector<SourceRows>& sources) {
   Call& recorded = calls_.emplace_back();
